@@ -1,0 +1,218 @@
+#include "model/flowsheet.h"
+
+#include "model/run_error.h"
+
+namespace flowrig {
+
+namespace {
+
+const std::array<KindInfo, 5> kKinds = {{
+    {Kind::Pump, "Pump", 0, "pumpimg", "pump.bmp", "adprop"},
+    {Kind::Vessel, "Vessel", 22, "vessimg", "vessel.bmp", "nandprop"},
+    {Kind::ControlValve, "Control Valve", 44, "twowimg", "valve2way.bmp", "orgateprop"},
+    {Kind::DivertValve, "Valve", 66, "threewimg", "valve3way.bmp", "ngateprop"},
+    {Kind::Flowmeter, "Flowmeter", 88, "flowimg", "flowmeter.bmp", "notorprop"},
+}};
+
+} // namespace
+
+const KindInfo& kind_info(Kind kind) { return kKinds[static_cast<size_t>(kind)]; }
+
+std::optional<Kind> kind_from_name(std::string_view name)
+{
+    for (const KindInfo& info : kKinds)
+        if (name == info.name)
+            return info.kind;
+    return std::nullopt;
+}
+
+std::optional<Kind> kind_of_link(const Cell& cell)
+{
+    if (!cell.is_text())
+        return std::nullopt;
+    return kind_from_name(cell.text_value());
+}
+
+Kind kind_of_slot(int slot)
+{
+    if (slot < 0 || slot >= kSlotCount)
+        throw RunError(err::kOutOfBounds);
+    return kKinds[static_cast<size_t>(slot / kSlotsPerKind)].kind;
+}
+
+Cell& EquipmentTable::at(int attribute, int slot)
+{
+    if (attribute < 0 || attribute >= kAttributeCount || slot < 0 || slot >= kSlotCount)
+        throw RunError(err::kOutOfBounds);
+    return cells_[static_cast<size_t>(slot)][static_cast<size_t>(attribute)];
+}
+
+const Cell& EquipmentTable::at(int attribute, int slot) const
+{
+    if (attribute < 0 || attribute >= kAttributeCount || slot < 0 || slot >= kSlotCount)
+        throw RunError(err::kOutOfBounds);
+    return cells_[static_cast<size_t>(slot)][static_cast<size_t>(attribute)];
+}
+
+void EquipmentTable::fill_zero()
+{
+    for (auto& slot : cells_)
+        for (Cell& c : slot)
+            c = Cell(0.0);
+}
+
+void EquipmentTable::clear_design()
+{
+    for (auto& slot : cells_)
+        for (int a = 0; a <= 35; ++a)
+            slot[static_cast<size_t>(a)] = Cell(0.0);
+}
+
+void EquipmentTable::clear_run_values()
+{
+    for (auto& slot : cells_) {
+        slot[attr::kFlowIn] = Cell(0.0);
+        slot[attr::kVolume] = Cell(0.0);
+        slot[attr::kFlowOut] = Cell(0.0);
+    }
+}
+
+void EquipmentTable::clear_slot(int slot)
+{
+    for (int a = 0; a < kAttributeCount; ++a)
+        at(a, slot) = Cell(0.0);
+}
+
+void LineTable::prepare_open_entry(int style, int width)
+{
+    if (line_count < 0)
+        throw RunError(err::kOutOfBounds);
+    if (entries.size() < static_cast<size_t>(line_count) + 1)
+        entries.resize(static_cast<size_t>(line_count) + 1);
+    LineEntry& e = entries[static_cast<size_t>(line_count)];
+    e[8] = Cell(style);
+    e[9] = Cell(width);
+}
+
+void LineTable::commit()
+{
+    if (line_count >= kLineLimit)
+        throw RunError(err::kOverflow);
+    ++line_count;
+}
+
+void LineTable::prodraw_lines(double x1, double y1, double x2, double y2, int style, int width)
+{
+    ++line_count;
+    if (entries.size() < static_cast<size_t>(line_count) + 1)
+        entries.resize(static_cast<size_t>(line_count) + 1);
+    LineEntry& e = entries[static_cast<size_t>(line_count)];
+    e[0] = Cell(x1);
+    e[1] = Cell(y1);
+    e[2] = Cell(x2);
+    e[3] = Cell(y2);
+    e[4] = Cell(kLineStraight);
+    e[8] = Cell(style);
+    e[9] = Cell(width);
+}
+
+void LineTable::blank(int index)
+{
+    for (Cell& c : entry(index))
+        c = Cell(0.0);
+}
+
+void LineTable::clear()
+{
+    entries.assign(1, LineEntry{});
+    line_count = 0;
+}
+
+LineEntry& LineTable::open_entry()
+{
+    if (entries.size() < static_cast<size_t>(line_count) + 1)
+        entries.resize(static_cast<size_t>(line_count) + 1);
+    return entries[static_cast<size_t>(line_count)];
+}
+
+LineEntry& LineTable::entry(int index)
+{
+    if (index < 0 || static_cast<size_t>(index) >= entries.size())
+        throw RunError(err::kOutOfBounds);
+    return entries[static_cast<size_t>(index)];
+}
+
+const LineEntry& LineTable::entry(int index) const
+{
+    if (index < 0 || static_cast<size_t>(index) >= entries.size())
+        throw RunError(err::kOutOfBounds);
+    return entries[static_cast<size_t>(index)];
+}
+
+LabelEntry& LabelTable::begin_insert()
+{
+    if (label_count < 0 || label_count >= kLabelLimit)
+        throw RunError(err::kOutOfBounds);
+    if (entries.size() < static_cast<size_t>(label_count) + 1)
+        entries.resize(static_cast<size_t>(label_count) + 1);
+    return entries[static_cast<size_t>(label_count)];
+}
+
+void LabelTable::move(int index, double x, double y)
+{
+    LabelEntry& e = entry(index);
+    e[0] = Cell(x);
+    e[1] = Cell(y);
+}
+
+void LabelTable::blank(int index)
+{
+    for (Cell& c : entry(index))
+        c = Cell(std::string());
+}
+
+void LabelTable::clear()
+{
+    entries.assign(1, LabelEntry{});
+    label_count = 0;
+}
+
+bool LabelTable::is_deleted(int index) const
+{
+    for (const Cell& c : entry(index))
+        if (!(c.is_text() && c.text_value().empty()))
+            return false;
+    return true;
+}
+
+LabelEntry& LabelTable::entry(int index)
+{
+    if (index < 0 || static_cast<size_t>(index) >= entries.size())
+        throw RunError(err::kOutOfBounds);
+    return entries[static_cast<size_t>(index)];
+}
+
+const LabelEntry& LabelTable::entry(int index) const
+{
+    if (index < 0 || static_cast<size_t>(index) >= entries.size())
+        throw RunError(err::kOutOfBounds);
+    return entries[static_cast<size_t>(index)];
+}
+
+void Flowsheet::reset()
+{
+    equipment.fill_zero();
+    counts.fill(0);
+    lines = LineTable{};
+    labels = LabelTable{};
+}
+
+int Flowsheet::grid_row_count() const
+{
+    int rows = 7;
+    for (int c : counts)
+        rows += c;
+    return rows;
+}
+
+} // namespace flowrig

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "model/cell.h"
+#include "model/services.h"
+#include "settings/private_profile.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace flowrig {
+
+// Process settings: 3 rows by 5 columns of loosely typed cells, addressed (row, column).
+//   (0,0) settings applied (True)       (1,0) process time, minutes
+//   (1,1) capture interval, seconds     (2,2) results data file
+//   (0,3) grid height, twips            (1,3) grid width, twips
+//   (2,3) grid cell width, twips        (0,4) number format "##.00" ...
+//   (1,4) Save as default, 0 or 1
+class SettingsTable {
+public:
+    Cell& at(int row, int column);
+    const Cell& at(int row, int column) const;
+
+    bool applied() const;                 // (0,0) is True
+    double process_time() const;          // leading number of (1,0)
+    std::string number_format() const;    // (0,4) as text
+    std::string data_file() const;        // (2,2) as text
+
+private:
+    std::array<std::array<Cell, 5>, 3> cells_{};
+};
+
+// The values start-up reads beside the settings table.
+struct WindowSettings {
+    double window_width = 9660;  // twips
+    double window_height = 7000; // twips
+    double grid_width = 9528;
+    double grid_height = 1788;
+    std::uint32_t background = 16777215; // white
+};
+
+// Read flowrig.ini into the table, keys in their start-up order. Values other
+// than the data file go through the leading-number rule; the number format is
+// always "##.00".
+WindowSettings read_settings(const PrivateProfile& profile, SettingsTable& table);
+
+// Write the shutdown keys in their order. `decimals` is the number format (File,
+// Exit) or the text of the settings dialog's decimal box (the close box).
+// Throws RunError: 13 for a numeric setting holding text that is not a number
+// (the keys after it are not written), or the file's write error.
+void write_settings(const PrivateProfile& profile, const SettingsTable& table,
+                    double window_width, double window_height, double grid_width,
+                    const std::string& decimals);
+
+// A number as the settings file holds it: a leading space when not negative.
+std::string ini_number_text(double value);
+// Padded with spaces to 20 characters; never cut.
+std::string ini_padded(const std::string& value);
+
+// Current drawing settings of the canvas and the line settings list.
+struct DrawSettings {
+    int draw_style = 0; // 0 solid, 1 dash, 2 dot, 3 dash-dot, 6 inside solid
+    int draw_width = 1; // pixels
+    int line_red = 0, line_green = 0, line_blue = 0;
+    int text_red = 255, text_green = 255, text_blue = 255; // text label background
+    int back_red = 0, back_green = 0, back_blue = 0;       // last chosen program background
+    FontChoice text_font;
+    // 0 line style text, 1 line width, 2 line colour text, 3 text background colour
+    // text, 4 program background colour, 5 arrow head length text, 6 double line
+    // distance text, 7 "Save as Default" state.
+    std::array<Cell, 8> line_settings{};
+
+    std::uint32_t line_colour() const;
+    double arrow_head_length() const { return line_settings[5].leading_number(); }
+    double double_line_distance() const { return line_settings[6].leading_number(); }
+
+    // Start-up values: width 1, arrow head 10, double line 40, background number.
+    void reset(std::uint32_t background);
+};
+
+// Colour names of the colour fields; exact match. Nothing for any other text.
+std::optional<std::array<int, 3>> colour_from_name(std::string_view name);
+// Line style names "Solid" 0, "Dash" 1, "Dot" 2, "Dash-Dot" 3, "Inside Solid" 6.
+std::optional<int> style_from_name(std::string_view name);
+
+} // namespace flowrig
