@@ -64,7 +64,8 @@ struct DrawSettings {
     int line_red = 0, line_green = 0, line_blue = 0;
     int text_red = 255, text_green = 255, text_blue = 255; // text label background
     int back_red = 0, back_green = 0, back_blue = 0;       // last chosen program background
-    FontChoice text_font;
+    FontChoice text_font;   // the current text label font
+    FontChoice font_dialog; // what the font dialog holds now (its last choice or preset)
     // 0 line style text, 1 line width, 2 line colour text, 3 text background colour
     // text, 4 program background colour, 5 arrow head length text, 6 double line
     // distance text, 7 "Save as Default" state.

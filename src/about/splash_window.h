@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QDialog>
+
+namespace flowrig {
+
+// `flowrigsl`: the start-up splash window. Any key or a click closes it.
+class SplashWindow : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit SplashWindow(QWidget* parent = nullptr);
+
+protected:
+    void keyPressEvent(class QKeyEvent* event) override;
+    void mousePressEvent(class QMouseEvent* event) override;
+};
+
+} // namespace flowrig

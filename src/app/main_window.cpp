@@ -1,0 +1,409 @@
+#include "app/main_window.h"
+
+#include "about/splash_window.h"
+#include "editor/canvas.h"
+#include "model/report_error.h"
+#include "settings/ui/settings_dialog.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QEventLoop>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTableWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <cmath>
+
+namespace flowrig {
+
+namespace {
+
+// Width of a results-grid column as the window is designed, in twips; start-up
+// widens every column by the grid cell width of the settings.
+constexpr double kDesignColumnTwips = 600;
+constexpr double kStatusPanelTwips = 2540;
+
+struct MenuEntry {
+    const char* name;    // control name, also the command's name
+    const char* caption; // "-" for a separator
+    bool visible = true;
+    bool checked = false;
+};
+
+struct Menu {
+    const char* name;
+    const char* caption;
+    std::vector<MenuEntry> entries;
+};
+
+const std::vector<Menu>& menu_tree()
+{
+    static const std::vector<Menu> tree = {
+        {"mnufile", "&File",
+         {{"mnunew", "&New"},
+          {"mnuopen", "&Open"},
+          {"mnuhyp", "-"},
+          {"mnusave", "&Save", false},
+          {"mnusaveas", "save &As"},
+          {"mnuhyp1", "-"},
+          {"mnuprinterdialog", "&Printer"},
+          {"mnuprint", "&Print"},
+          {"mnuhyp2", "-"},
+          {"mnufile1", "&file1", false},
+          {"mnufile1", "&file2", false},
+          {"mnufile1", "&file3", false},
+          {"mnuhyp5", "-"},
+          {"mnuexit", "&Exit"}}},
+        {"mnuedit", "&Edit",
+         {{"mnudeleteline", "&Delete line"},
+          {"mnuedititem", "delete i&Tem"},
+          {"mnuhyp222", "-"},
+          {"mnueditext", "&Edit text"},
+          {"mnuhyp333", "-"},
+          {"mnuclearall", "&Clear all"}}},
+        {"mnuinsert", "&Insert",
+         {{"mnuinserttext", "&Text"},
+          {"mnuhyp999", "-"},
+          {"mnucontrolvalve", "&Control Valve"},
+          {"mnuflowmeter", "&Flowmeters"},
+          {"mnupump", "&Pump"},
+          {"mnuvalves", "&Valves"},
+          {"mnuvessels", "v&Essels"}}},
+        {"mnudraw", "&Draw",
+         {{"mnuprosolid", "&Solid", true, true},
+          {"mnuprodashed", "&Dashed"},
+          {"mnuhyp111", "-"},
+          {"mnuproline", "&Line"},
+          {"mnuprodline", "dl&Ine"},
+          {"mnuproarrow", "&Arrow"},
+          {"mnuprocircle", "&Circle"},
+          {"mnuprosquare", "&Square"}}},
+        {"mnudisplay", "&Display", {{"mnugrid", "&Grid", true, true}, {"mnucal", "&Calculator"}}},
+        {"mnufunctions", "&Functions", {{"mnustart", "&Start"}, {"mnustop", "s&Top"}}},
+        {"mnupropertites", "&Properties",
+         {{"mnutime", "&p&Roperties"}, {"mnufluid", "&Fluid", false}}},
+        {"mnuhelp", "&Help", {{"mnuhelp1", "&Help"}, {"mnuabout", "&About"}}},
+    };
+    return tree;
+}
+
+struct ToolButton {
+    const char* key;
+    const char* tooltip;
+    const char* image_key;
+};
+
+const ToolButton kToolButtons[] = {
+    {"tbnew", "New Design", "inew"},        {"tbopen", "open file", "iopen"},
+    {"tbsave", "Save", "isave"},            {"delete", "Delete", "idelete"},
+    {"print", "Print", "iprint"},           {"nor", "Flowmeter", "iflowmeter"},
+    {"gand", "Pump", "ipump"},              {"nand", "Vessel", "ivess"},
+    {"orgate", "Control Valve", "i2way"},   {"ngate", "Valve", "i3way"},
+    {"time", "Time", "itimer"},             {"tblstart", "Start Process", "igo"},
+    {"tblstop", "Stop Process", "istop"},   {"tblclear", "Clear Data", "iclear"},
+};
+
+QColor colour_of(std::uint32_t c) { return QColor(red_of(c), green_of(c), blue_of(c)); }
+
+} // namespace
+
+MainWindow::MainWindow(AppContext& ctx, MainWindowOptions options)
+    : ctx_(ctx), options_(std::move(options))
+{
+    setObjectName("Form1");
+    canvas_ = new Canvas(ctx_, this);
+    setCentralWidget(canvas_);
+    build_menus();
+    build_toolbar();
+    build_grid();
+    build_status_bar();
+    start_up();
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::build_menus()
+{
+    for (const Menu& menu : menu_tree()) {
+        QMenu* m = menuBar()->addMenu(menu.caption);
+        m->setObjectName(menu.name);
+        m->menuAction()->setObjectName(menu.name);
+        int file_index = 0;
+        for (const MenuEntry& e : menu.entries) {
+            QAction* a = nullptr;
+            if (std::string_view(e.caption) == "-") {
+                a = m->addSeparator();
+            } else {
+                a = m->addAction(e.caption);
+                QString name = e.name;
+                connect(a, &QAction::triggered, this, [this, name] { run_command(name); });
+            }
+            a->setObjectName(e.name);
+            a->setVisible(e.visible);
+            if (!e.visible)
+                a->setEnabled(false);
+            if (e.checked) {
+                a->setCheckable(true);
+                a->setChecked(true);
+            }
+            if (std::string_view(e.name) == "mnufile1") {
+                a->setProperty("index", file_index++);
+                a->setEnabled(true);
+            }
+            if (!actions_.count(e.name))
+                actions_[e.name] = a;
+        }
+    }
+    // Entries ticked at times keep a check mark slot.
+    actions_["mnuprodashed"]->setCheckable(true);
+    // Keyboard shortcuts on top of the access keys.
+    actions_["mnunew"]->setShortcut(QKeySequence::New);
+    actions_["mnuopen"]->setShortcut(QKeySequence::Open);
+    actions_["mnusaveas"]->setShortcut(QKeySequence::Save);
+    actions_["mnuprint"]->setShortcut(QKeySequence::Print);
+    actions_["mnuexit"]->setShortcut(QKeySequence::Quit);
+    actions_["mnustart"]->setShortcut(Qt::Key_F5);
+    actions_["mnustop"]->setShortcut(Qt::SHIFT | Qt::Key_F5);
+
+    register_command("mnuexit", [this] {
+        shutdown(true);
+        QCoreApplication::exit(0);
+    });
+    register_command("mnugrid", [this] {
+        // The entry is checkable, so Qt has already flipped the tick.
+        grid_->setVisible(actions_["mnugrid"]->isChecked());
+    });
+}
+
+void MainWindow::build_toolbar()
+{
+    toolbar_ = new QToolBar(canvas_);
+    toolbar_->setObjectName("Toolbar1");
+    toolbar_->setMovable(false);
+    toolbar_->setFloatable(false);
+    for (const ToolButton& b : kToolButtons) {
+        QAction* a = toolbar_->addAction(b.tooltip);
+        a->setObjectName(b.key);
+        a->setToolTip(b.tooltip);
+        a->setProperty("image_key", b.image_key);
+        QString key = b.key;
+        connect(a, &QAction::triggered, this, [this, key] { run_command(key); });
+        if (QWidget* w = toolbar_->widgetForAction(a))
+            w->setObjectName(b.key);
+    }
+}
+
+void MainWindow::build_grid()
+{
+    grid_ = new QTableWidget(2, 9, canvas_);
+    grid_->setObjectName("datad_grid");
+    grid_->horizontalHeader()->hide();
+    grid_->verticalHeader()->hide();
+    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    for (int c = 0; c < 9; ++c)
+        grid_->setColumnWidth(c, canvas_->to_pixels(kDesignColumnTwips));
+}
+
+void MainWindow::build_status_bar()
+{
+    statusBar()->setObjectName("StatusBar1");
+    statusBar()->setSizeGripEnabled(false);
+    const char* fixed[] = {"Start Time", "", "End Time", "", "Current time", ""};
+    for (int i = 0; i < 6; ++i) {
+        auto* l = new QLabel(fixed[i]);
+        l->setObjectName(QString("panel%1").arg(i + 1));
+        l->setFrameShape(QFrame::Panel);
+        l->setFrameShadow(QFrame::Sunken);
+        l->setFixedWidth(canvas_->to_pixels(kStatusPanelTwips));
+        statusBar()->addWidget(l);
+        panels_[i] = l;
+    }
+}
+
+QLabel* MainWindow::status_panel(int number) const
+{
+    return (number >= 1 && number <= 6) ? panels_[number - 1] : nullptr;
+}
+
+void MainWindow::show_splash()
+{
+    if (options_.splash_ms <= 0)
+        return;
+    auto* splash = new SplashWindow(this);
+    QPointer<SplashWindow> guard(splash);
+    splash->show();
+    // Keep processing events for the splash's second, sleeping between them; a key
+    // or a click may close it earlier.
+    QEventLoop loop;
+    QTimer::singleShot(options_.splash_ms, &loop, &QEventLoop::quit);
+    connect(splash, &QObject::destroyed, &loop, &QEventLoop::quit);
+    loop.exec();
+    if (guard)
+        guard->close();
+}
+
+void MainWindow::start_up()
+{
+    // Each step is guarded: a missing file is passed over, any other error ends
+    // start-up with a message and leaves the window as far as it got.
+    auto guarded = [this](auto&& step) {
+        try {
+            step();
+            return true;
+        } catch (const RunError& e) {
+            if (e.code() == err::kBadFileName || e.code() == err::kFileNotFound)
+                return true;
+            if (e.code() >= 1 && e.code() <= 1000)
+                ctx_.msg().warning("Ensure all data files are in working directory, and that the "
+                                   "program is installed completely. Error " +
+                                   std::to_string(e.code()) + e.description());
+            return false;
+        }
+    };
+
+    setWindowTitle("Flowrig  - Press F1 for Help");
+    ctx_.program_dir = QDir::currentPath().toStdString();
+    show_splash();
+
+    bool ok = guarded([&] {
+        for (QAction* a : findChildren<QAction*>("mnufile1"))
+            a->setVisible(false);
+    });
+    if (ok)
+        ok = guarded([&] {
+            PrivateProfile profile(options_.settings_path.empty() ? default_settings_path()
+                                                                  : options_.settings_path);
+            WindowSettings w = read_settings(profile, ctx_.settings);
+            resize(std::max(1, canvas_->to_pixels(w.window_width)),
+                   std::max(1, canvas_->to_pixels(w.window_height)));
+            grid_->resize(canvas_->to_pixels(w.grid_width), canvas_->to_pixels(w.grid_height));
+            canvas_->set_background(colour_of(w.background));
+            ctx_.draw.reset(w.background);
+            // The settings dialog comes into existence when its decimal box is first
+            // set, and fills itself from the table as read so far.
+            settings_dialog()->decimals_box()->setEditText(".00");
+        });
+    if (ok)
+        ok = guarded([&] {
+            double cell = ctx_.settings.at(2, 3).leading_number();
+            for (int c = 0; c < 9; ++c)
+                grid_->setColumnWidth(c, grid_->columnWidth(c) + canvas_->to_pixels(cell));
+        });
+    if (ok)
+        ok = guarded([&] {
+            ctx_.sheet.reset();
+            ctx_.capture_started = false;
+        });
+}
+
+SettingsDialog* MainWindow::settings_dialog()
+{
+    if (settings_dialog_.isNull()) {
+        settings_dialog_ = new SettingsDialog(ctx_, this);
+        settings_dialog_->load_settings_dialog();
+    }
+    return settings_dialog_;
+}
+
+void MainWindow::register_command(const QString& name, std::function<void()> command)
+{
+    commands_[name] = std::move(command);
+}
+
+void MainWindow::run_command(const QString& name)
+{
+    auto it = commands_.find(name);
+    if (it != commands_.end() && it->second)
+        it->second();
+}
+
+QAction* MainWindow::action(const QString& name) const
+{
+    auto it = actions_.find(name);
+    return it == actions_.end() ? nullptr : it->second;
+}
+
+double MainWindow::width_twips() const { return canvas_->to_twips(width()); }
+double MainWindow::height_twips() const { return canvas_->to_twips(height()); }
+double MainWindow::inner_height_twips() const
+{
+    return canvas_->to_twips(height() - (menuBar()->isVisible() ? menuBar()->height() : 0));
+}
+
+void MainWindow::apply_grid_resize_rule()
+{
+    double outer = height_twips();
+    if (outer <= 0)
+        return;
+    double grid_height = ctx_.settings.at(0, 3).leading_number() * inner_height_twips() / outer;
+    grid_->resize(width(), std::max(0, canvas_->to_pixels(grid_height)));
+    layout_overlays();
+}
+
+void MainWindow::layout_overlays()
+{
+    toolbar_->setGeometry(0, 0, canvas_->width(), toolbar_->sizeHint().height());
+    grid_->move(0, toolbar_->height());
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    apply_grid_resize_rule();
+}
+
+void MainWindow::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    apply_grid_resize_rule();
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        run_command("escape");
+        return;
+    }
+    if (event->key() == Qt::Key_F1) {
+        run_command("help");
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
+}
+
+void MainWindow::shutdown(bool from_exit)
+{
+    if (shut_down_)
+        return;
+    shut_down_ = true;
+    trap(ctx_.msg(), [&] {
+        SettingsDialog* dialog = settings_dialog();
+        if (!dialog->save_default_box()->isChecked())
+            return;
+        PrivateProfile profile(options_.settings_path.empty() ? default_settings_path()
+                                                              : options_.settings_path);
+        std::string decimals = from_exit ? ctx_.settings.at(0, 4).text()
+                                         : dialog->decimals_box()->currentText().toStdString();
+        write_settings(profile, ctx_.settings, width_twips(), height_twips(),
+                       canvas_->to_twips(grid_->width()), decimals);
+    });
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    shutdown(false);
+    event->accept();
+    QCoreApplication::exit(0);
+}
+
+} // namespace flowrig
