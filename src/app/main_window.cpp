@@ -286,12 +286,18 @@ void MainWindow::start_up()
             WindowSettings w = read_settings(profile, ctx_.settings);
             resize(std::max(1, canvas_->to_pixels(w.window_width)),
                    std::max(1, canvas_->to_pixels(w.window_height)));
+            requested_twips_ = QSizeF(w.window_width, w.window_height);
+            requested_pixels_ = size();
             grid_->resize(canvas_->to_pixels(w.grid_width), canvas_->to_pixels(w.grid_height));
             canvas_->set_background(colour_of(w.background));
             ctx_.draw.reset(w.background);
             // The settings dialog comes into existence when its decimal box is first
-            // set, and fills itself from the table as read so far.
+            // set, and fills itself from the table as read so far: the Save-as-default
+            // flag is read after that, so the new dialog's box stays clear.
+            Cell save_flag = ctx_.settings.at(1, 4);
+            ctx_.settings.at(1, 4) = Cell();
             settings_dialog()->decimals_box()->setEditText(".00");
+            ctx_.settings.at(1, 4) = save_flag;
         });
     if (ok)
         ok = guarded([&] {
@@ -333,8 +339,16 @@ QAction* MainWindow::action(const QString& name) const
     return it == actions_.end() ? nullptr : it->second;
 }
 
-double MainWindow::width_twips() const { return canvas_->to_twips(width()); }
-double MainWindow::height_twips() const { return canvas_->to_twips(height()); }
+// While the window keeps the size start-up gave it, report the twips that were
+// asked for, so that a settings file does not drift by a pixel's rounding.
+double MainWindow::width_twips() const
+{
+    return size() == requested_pixels_ ? requested_twips_.width() : canvas_->to_twips(width());
+}
+double MainWindow::height_twips() const
+{
+    return size() == requested_pixels_ ? requested_twips_.height() : canvas_->to_twips(height());
+}
 double MainWindow::inner_height_twips() const
 {
     return canvas_->to_twips(height() - (menuBar()->isVisible() ? menuBar()->height() : 0));

@@ -4,6 +4,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <QSizeF>
 
 #include <functional>
 #include <map>
@@ -88,6 +89,8 @@ private:
     std::map<QString, std::function<void()>> commands_;
     std::map<QString, QAction*> actions_;
     bool shut_down_ = false;
+    QSizeF requested_twips_;
+    QSize requested_pixels_;
 };
 
 } // namespace flowrig

@@ -1,0 +1,173 @@
+#include "app/main_window.h"
+#include "editor/canvas.h"
+#include "settings/ui/settings_dialog.h"
+#include "support/app_fakes.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMenuBar>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
+
+using namespace flowrig;
+using flowrig::testing::FakeApp;
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir dir_;
+    QString ini() const { return dir_.filePath("cfg/flowrig.ini"); }
+    MainWindowOptions options() const { return {0, ini().toStdString()}; }
+    QString read_ini() const
+    {
+        QFile f(ini());
+        return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();
+    }
+
+private slots:
+    void init() { QFile::remove(ini()); }
+
+    void startsWithTheDefaultsWithoutASettingsFile()
+    {
+        FakeApp app;
+        MainWindow w(app.ctx, options());
+        QCOMPARE(w.objectName(), QString("Form1"));
+        QCOMPARE(w.windowTitle(), QString("Flowrig  - Press F1 for Help"));
+        QCOMPARE(w.width_twips(), 9660.0);
+        QCOMPARE(w.height_twips(), 7000.0);
+        QCOMPARE(w.canvas()->background(), QColor(Qt::white));
+        // Whole pixels: within one pixel's twips of the settings.
+        QVERIFY(std::abs(w.canvas()->to_twips(w.grid()->width()) - 9528.0) < 15);
+        QVERIFY(std::abs(w.canvas()->to_twips(w.grid()->height()) - 1788.0) < 15);
+        QCOMPARE(w.grid()->columnCount(), 9);
+        QCOMPARE(app.ctx.settings.at(0, 3).text(), std::string("1788"));
+        QCOMPARE(app.ctx.settings.at(1, 3).text(), std::string("9528"));
+        QCOMPARE(app.ctx.settings.at(0, 4).text(), std::string("##.00"));
+        QCOMPARE(app.ctx.draw.line_settings[5].text(), std::string("10"));
+        QCOMPARE(app.ctx.draw.line_settings[6].text(), std::string("40"));
+        QVERIFY(app.ctx.sheet.equipment.at(36, 109).equals_number(0));
+        QVERIFY(app.messages.boxes.empty());
+        for (QAction* a : w.findChildren<QAction*>("mnufile1"))
+            QVERIFY(!a->isVisible());
+        QCOMPARE(w.status_panel(1)->text(), QString("Start Time"));
+        QCOMPARE(w.status_panel(3)->text(), QString("End Time"));
+        QCOMPARE(w.status_panel(5)->text(), QString("Current time"));
+        QVERIFY(w.status_panel(2)->text().isEmpty());
+        QVERIFY(w.findChild<QToolBar*>("Toolbar1"));
+    }
+
+    void widensEveryGridColumnByTheCellWidth()
+    {
+        FakeApp app;
+        MainWindow w(app.ctx, options());
+        int first = w.grid()->columnWidth(0);
+        for (int c = 1; c < 9; ++c)
+            QCOMPARE(w.grid()->columnWidth(c), first);
+        QCOMPARE(first, w.canvas()->to_pixels(600) + w.canvas()->to_pixels(1350));
+    }
+
+    void readsTheSettingsFile()
+    {
+        QDir().mkpath(dir_.filePath("cfg"));
+        QFile f(ini());
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[settings]\r\nwidth= 12000\r\nheight= 9000\r\n[grid]\r\nbackgroundprogram=255\r\n"
+                "save= 1\r\n");
+        f.close();
+        FakeApp app;
+        MainWindow w(app.ctx, options());
+        QCOMPARE(w.width_twips(), 12000.0);
+        QCOMPARE(w.height_twips(), 9000.0);
+        QCOMPARE(w.canvas()->background(), QColor(255, 0, 0));
+        QVERIFY(app.ctx.settings.at(1, 4).equals_number(1));
+        // The dialog was made before the save flag was read: its box is clear.
+        QVERIFY(!w.settings_dialog()->save_default_box()->isChecked());
+    }
+
+    void exitWithoutTheBoxTickedWritesNothing()
+    {
+        FakeApp app;
+        {
+            MainWindow w(app.ctx, options());
+            w.shutdown(true);
+        }
+        QVERIFY(!QFile::exists(ini()));
+    }
+
+    void shutdownWritesWhenTheBoxIsTicked_data()
+    {
+        QTest::addColumn<bool>("from_exit");
+        QTest::addColumn<QString>("decimals");
+        QTest::newRow("File, Exit writes the number format") << true << "##.00";
+        QTest::newRow("the close box writes the decimal box") << false << ".000";
+    }
+
+    void shutdownWritesWhenTheBoxIsTicked()
+    {
+        QFETCH(bool, from_exit);
+        QFETCH(QString, decimals);
+        FakeApp app;
+        MainWindow w(app.ctx, options());
+        w.settings_dialog()->decimals_box()->setEditText(".000");
+        w.settings_dialog()->save_default_box()->setChecked(true);
+        w.shutdown(from_exit);
+        QString text = read_ini();
+        QVERIFY(text.contains("[settings]\r\nwidth= 9660"));
+        QVERIFY(text.contains("background= 0"));
+        QVERIFY(text.contains("decimals=" + decimals));
+        QVERIFY(app.messages.boxes.empty());
+    }
+
+    void unwritableSettingsAreReportedAndShutdownGoesOn()
+    {
+        QDir().mkpath(dir_.filePath("cfg"));
+        QFile blocker(dir_.filePath("cfg/blocker"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        FakeApp app;
+        MainWindowOptions o{0, dir_.filePath("cfg/blocker/flowrig.ini").toStdString()};
+        MainWindow w(app.ctx, o);
+        w.settings_dialog()->save_default_box()->setChecked(true);
+        w.shutdown(true);
+        QCOMPARE(app.messages.boxes.size(), size_t(1));
+        QVERIFY(QString::fromStdString(app.messages.boxes[0].text)
+                    .startsWith("Error : Undetermined error has occured 76"));
+    }
+
+    void gridFollowsTheResizeRule()
+    {
+        FakeApp app;
+        MainWindow w(app.ctx, options());
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.apply_grid_resize_rule();
+        QCOMPARE(w.grid()->width(), w.width());
+        double expected = 1788.0 * w.inner_height_twips() / w.height_twips();
+        QVERIFY(std::abs(w.canvas()->to_twips(w.grid()->height()) - expected) <= 15);
+    }
+
+    void gridEntryTogglesTheGrid()
+    {
+        FakeApp app;
+        MainWindow w(app.ctx, options());
+        w.show();
+        QAction* grid = w.action("mnugrid");
+        QVERIFY(grid->isChecked());
+        grid->trigger();
+        QVERIFY(!grid->isChecked());
+        QVERIFY(!w.grid()->isVisible());
+        grid->trigger();
+        QVERIFY(grid->isChecked());
+        QVERIFY(w.grid()->isVisible());
+    }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"
