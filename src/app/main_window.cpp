@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -121,13 +122,23 @@ MainWindow::MainWindow(AppContext& ctx, MainWindowOptions options)
     : ctx_(ctx), options_(std::move(options))
 {
     setObjectName("Form1");
+    setWindowTitle("Flowrig  - Press F1 for Help");
+    // The splash shows first; the window's controls are built during its second.
+    QElapsedTimer splash_clock;
+    splash_clock.start();
+    QPointer<SplashWindow> splash;
+    if (options_.splash_ms > 0) {
+        splash = new SplashWindow(this);
+        splash->show();
+        QCoreApplication::processEvents();
+    }
     canvas_ = new Canvas(ctx_, this);
     setCentralWidget(canvas_);
     build_menus();
     build_toolbar();
     build_grid();
     build_status_bar();
-    start_up();
+    start_up(splash, splash_clock);
 }
 
 MainWindow::~MainWindow() = default;
@@ -235,24 +246,24 @@ QLabel* MainWindow::status_panel(int number) const
     return (number >= 1 && number <= 6) ? panels_[number - 1] : nullptr;
 }
 
-void MainWindow::show_splash()
+void MainWindow::wait_for_splash(QPointer<SplashWindow> splash, const QElapsedTimer& clock)
 {
-    if (options_.splash_ms <= 0)
+    if (splash.isNull())
         return;
-    auto* splash = new SplashWindow(this);
-    QPointer<SplashWindow> guard(splash);
-    splash->show();
-    // Keep processing events for the splash's second, sleeping between them; a key
-    // or a click may close it earlier.
-    QEventLoop loop;
-    QTimer::singleShot(options_.splash_ms, &loop, &QEventLoop::quit);
-    connect(splash, &QObject::destroyed, &loop, &QEventLoop::quit);
-    loop.exec();
-    if (guard)
-        guard->close();
+    // Keep processing events for the rest of the splash's second, sleeping between
+    // them; a key or a click may close it earlier.
+    qint64 left = options_.splash_ms - clock.elapsed();
+    if (left > 0) {
+        QEventLoop loop;
+        QTimer::singleShot(static_cast<int>(left), &loop, &QEventLoop::quit);
+        connect(splash, &QObject::destroyed, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    if (splash)
+        splash->close();
 }
 
-void MainWindow::start_up()
+void MainWindow::start_up(QPointer<SplashWindow> splash, const QElapsedTimer& splash_clock)
 {
     // Each step is guarded: a missing file is passed over, any other error ends
     // start-up with a message and leaves the window as far as it got.
@@ -271,9 +282,8 @@ void MainWindow::start_up()
         }
     };
 
-    setWindowTitle("Flowrig  - Press F1 for Help");
     ctx_.program_dir = QDir::currentPath().toStdString();
-    show_splash();
+    wait_for_splash(splash, splash_clock);
 
     bool ok = guarded([&] {
         for (QAction* a : findChildren<QAction*>("mnufile1"))

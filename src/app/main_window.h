@@ -3,6 +3,7 @@
 #include "app/app_context.h"
 
 #include <QMainWindow>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QSizeF>
 
@@ -19,6 +20,7 @@ namespace flowrig {
 
 class Canvas;
 class SettingsDialog;
+class SplashWindow;
 
 struct MainWindowOptions {
     int splash_ms = 1000;        // how long start-up shows the splash window
@@ -75,8 +77,8 @@ private:
     void build_toolbar();
     void build_grid();
     void build_status_bar();
-    void start_up();
-    void show_splash();
+    void start_up(QPointer<class SplashWindow> splash, const class QElapsedTimer& splash_clock);
+    void wait_for_splash(QPointer<class SplashWindow> splash, const class QElapsedTimer& clock);
     void layout_overlays();
 
     AppContext& ctx_;

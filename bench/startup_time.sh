@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Times Flowrig from process start to a mapped main window, and reports the idle main
+# window's resident memory. Usage: bench/startup_time.sh path/to/flowrig [runs]
+set -euo pipefail
+bin=${1:?path to flowrig}
+runs=${2:-5}
+display=:$((90 + RANDOM % 100))
+Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+trap 'kill $xvfb 2>/dev/null || true' EXIT
+sleep 0.5
+export DISPLAY=$display
+home=$(mktemp -d)
+for i in $(seq "$runs"); do
+    start=$(date +%s.%N)
+    HOME=$home XDG_CONFIG_HOME=$home "$bin" >/dev/null 2>&1 &
+    pid=$!
+    # The main window is usable once it is mapped with its caption.
+    until xdotool search --onlyvisible --name "Press F1 for Help" >/dev/null 2>&1; do sleep 0.01; done
+    end=$(date +%s.%N)
+    sleep 1
+    rss=$(awk '/VmRSS/ {print $2}' /proc/$pid/status)
+    printf 'run %d: start-up %.3f s, idle RSS %d MB\n' "$i" "$(echo "$end - $start" | bc)" $((rss / 1024))
+    kill "$pid"; wait "$pid" 2>/dev/null || true
+done
+rm -rf "$home"
