@@ -33,7 +33,8 @@ struct Calc {
             return apply(press_paste(state, k.substr(6)));
         if (k.find_first_not_of("0123456789.") == std::string::npos) {
             for (char c : k)
-                apply(c == '.' ? press_point(state, display) : press_digit(state, display, c - '0'));
+                apply(c == '.' ? press_point(state, display)
+                               : press_digit(state, display, c - '0'));
             return;
         }
         for (const char* op : kOperatorCaptions)
