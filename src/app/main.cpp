@@ -1,4 +1,5 @@
 #include "app/main_window.h"
+#include "app/qt_clipboard.h"
 #include "app/qt_services.h"
 
 #include <QApplication>
@@ -21,10 +22,12 @@ int main(int argc, char** argv)
     flowrig::QtMessages messages;
     flowrig::QtClock clock;
     flowrig::QtFileChooser files;
+    flowrig::QtClipboard clipboard;
     flowrig::AppContext ctx;
     ctx.messages = &messages;
     ctx.clock = &clock;
     ctx.files = &files;
+    ctx.clipboard = &clipboard;
 
     flowrig::MainWindow window(ctx);
     files.set_parent(&window);

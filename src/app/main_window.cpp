@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include "about/splash_window.h"
+#include "calculator/ui/calculator_window.h"
 #include "editor/canvas.h"
 #include "model/report_error.h"
 #include "settings/ui/settings_dialog.h"
@@ -189,6 +190,14 @@ void MainWindow::build_menus()
     register_command("mnuexit", [this] {
         shutdown(true);
         QCoreApplication::exit(0);
+    });
+    register_command("mnucal", [this] {
+        if (calculator_.isNull())
+            calculator_ = new CalculatorWindow(ctx_.msg(), *ctx_.clipboard,
+                                               [this] { run_command("calculator_help"); }, this);
+        calculator_->show();
+        calculator_->raise();
+        calculator_->activateWindow();
     });
     register_command("mnugrid", [this] {
         // The entry is checkable, so Qt has already flipped the tick.

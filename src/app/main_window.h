@@ -19,6 +19,7 @@ class QToolBar;
 namespace flowrig {
 
 class Canvas;
+class CalculatorWindow;
 class SettingsDialog;
 class SplashWindow;
 
@@ -88,6 +89,7 @@ private:
     QTableWidget* grid_ = nullptr;
     QLabel* panels_[6] = {};
     QPointer<SettingsDialog> settings_dialog_;
+    QPointer<CalculatorWindow> calculator_;
     std::map<QString, std::function<void()>> commands_;
     std::map<QString, QAction*> actions_;
     bool shut_down_ = false;

@@ -153,6 +153,17 @@ private slots:
         QVERIFY(std::abs(w.canvas()->to_twips(w.grid()->height()) - expected) <= 15);
     }
 
+    void calculatorOpensWithoutBlocking()
+    {
+        FakeApp app;
+        MainWindow w(app.ctx, options());
+        w.action("mnucal")->trigger();
+        auto* calc = w.findChild<QWidget*>("Calculator");
+        QVERIFY(calc);
+        QVERIFY(calc->isVisible());
+        QVERIFY(!calc->isModal());
+    }
+
     void gridEntryTogglesTheGrid()
     {
         FakeApp app;
