@@ -3,6 +3,7 @@
 #include "about/splash_window.h"
 #include "editor/canvas.h"
 #include "model/report_error.h"
+#include "settings/ui/settings_commands.h"
 #include "settings/ui/settings_dialog.h"
 
 #include <QAction>
@@ -127,6 +128,7 @@ MainWindow::MainWindow(AppContext& ctx, MainWindowOptions options)
     build_toolbar();
     build_grid();
     build_status_bar();
+    wire_settings_dialog(*this);
     start_up();
 }
 
@@ -292,6 +294,9 @@ void MainWindow::start_up()
             // The settings dialog comes into existence when its decimal box is first
             // set, and fills itself from the table as read so far.
             settings_dialog()->decimals_box()->setEditText(".00");
+            // That happens before the Save-as-default flag is read, so the box
+            // stays clear until the dialog is made anew.
+            settings_dialog()->save_default_box()->setChecked(false);
         });
     if (ok)
         ok = guarded([&] {

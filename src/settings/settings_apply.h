@@ -22,13 +22,13 @@ struct SettingsFields {
     std::string cell_width = "10";    // grid_aspects 2
     std::string decimals = "00";      // grid_dec
     // Colour/Line
-    std::string back_colour = "White";  // proback_color
-    std::string line_colour = "Black";  // proline_colour
-    std::string line_style = "Solid";   // proline_style
-    std::string line_width = "10";      // pro_text 1
-    std::string double_line = "10";     // pro_text 2
-    std::string arrow_head = "50";      // pro_text 3
-    bool keep_default = true;           // svdefault
+    std::string back_colour = "White"; // proback_color
+    std::string line_colour = "Black"; // proline_colour
+    std::string line_style = "Solid";  // proline_style
+    std::string line_width = "10";     // pro_text 1
+    std::string double_line = "10";    // pro_text 2
+    std::string arrow_head = "50";     // pro_text 3
+    bool keep_default = true;          // svdefault
     // Text
     std::string text_colour = "White"; // procolor_select
     // Under the tabs
