@@ -56,7 +56,7 @@ TEST_F(SettingsApply, StepsReachTheWindowInOrder)
     fields.line_style = "Dash";
     apply();
     EXPECT_EQ(log.calls, (std::vector<std::string>{"ticks 01", "background 65535", "redraw_lines",
-                                                    "height 1788", "width 9000"}));
+                                                   "height 1788", "width 9000"}));
 }
 
 TEST_F(SettingsApply, FillsTheSettingsTableWithTextsAsTyped)
@@ -133,15 +133,12 @@ TEST_P(ColourFields, LineAndBackgroundColoursByExactName)
     EXPECT_EQ(log.calls[1], "background " + std::to_string(rgb(c.red, c.green, c.blue)));
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, ColourFields,
-                         ::testing::Values(ColourCase{"Green", 0, 255, 0},
-                                           ColourCase{"Light blue", 255, 255, 0},
-                                           ColourCase{"Dark green", 0, 64, 0},
-                                           ColourCase{"Brown", 128, 0, 0},
-                                           ColourCase{"white", 1, 2, 3},
-                                           ColourCase{"Auto.", 1, 2, 3},
-                                           ColourCase{"123", 1, 2, 3},
-                                           ColourCase{"", 1, 2, 3}));
+INSTANTIATE_TEST_SUITE_P(
+    Names, ColourFields,
+    ::testing::Values(ColourCase{"Green", 0, 255, 0}, ColourCase{"Light blue", 255, 255, 0},
+                      ColourCase{"Dark green", 0, 64, 0}, ColourCase{"Brown", 128, 0, 0},
+                      ColourCase{"white", 1, 2, 3}, ColourCase{"Auto.", 1, 2, 3},
+                      ColourCase{"123", 1, 2, 3}, ColourCase{"", 1, 2, 3}));
 
 TEST_F(SettingsApply, BackgroundIsBlackBeforeAnyColourIsChosen)
 {
@@ -175,8 +172,7 @@ INSTANTIATE_TEST_SUITE_P(Names, StyleField,
                                            StyleCase{"Dot", 2, "ticks 00"},
                                            StyleCase{"Dash-Dot", 3, "ticks 00"},
                                            StyleCase{"Inside Solid", 6, "ticks 00"},
-                                           StyleCase{"dash", 2, ""},
-                                           StyleCase{"Dashed", 2, ""}));
+                                           StyleCase{"dash", 2, ""}, StyleCase{"Dashed", 2, ""}));
 
 struct WidthCase {
     const char* text;
@@ -215,8 +211,8 @@ INSTANTIATE_TEST_SUITE_P(Texts, WidthField,
 struct GridCase {
     const char* height;
     const char* width;
-    int error;              // 0, 13 or 6
-    const char* last_call;  // the last window call made
+    int error;             // 0, 13 or 6
+    const char* last_call; // the last window call made
 };
 
 class GridFields : public SettingsApply, public ::testing::WithParamInterface<GridCase> {};
@@ -256,11 +252,11 @@ TEST_F(SettingsApply, NumberFormatFallsBackToThePreviousApply)
         const char* format;
     };
     const Step steps[] = {
-        {"00", ""},                 // the initial text before any Apply: plain numbers
-        {".00", "##.00"},           // the text start-up puts in the box
-        {"##.00", "##.00"},         // what a refill shows
+        {"00", ""},         // the initial text before any Apply: plain numbers
+        {".00", "##.00"},   // the text start-up puts in the box
+        {"##.00", "##.00"}, // what a refill shows
         {".000000", "##.000000"},
-        {"##.00", "##.000000"},     // a refill's text keeps the previous choice
+        {"##.00", "##.000000"}, // a refill's text keeps the previous choice
         {".0", "##.000000"},
         {".000", "##.000"},
     };
@@ -278,15 +274,16 @@ TEST(TakeTextStyle, FontFromTheDialogColourByExactName)
         std::array<int, 3> colour; // start 255, 255, 255
     };
     const Case cases[] = {
-        {"Light blue", {255, 255, 0}}, {"Black", {0, 0, 0}}, {"white", {255, 255, 255}},
+        {"Light blue", {255, 255, 0}},
+        {"Black", {0, 0, 0}},
+        {"white", {255, 255, 255}},
         {"Auto.", {255, 255, 255}},
     };
     for (const Case& c : cases) {
         DrawSettings draw;
         draw.font_dialog = FontChoice{"Serif", false, true, 14};
         take_text_style(draw, c.name);
-        EXPECT_EQ((std::array{draw.text_red, draw.text_green, draw.text_blue}), c.colour)
-            << c.name;
+        EXPECT_EQ((std::array{draw.text_red, draw.text_green, draw.text_blue}), c.colour) << c.name;
         EXPECT_EQ(draw.text_font.name, "Serif");
         EXPECT_TRUE(draw.text_font.italic);
         EXPECT_EQ(draw.text_font.size, 14);
