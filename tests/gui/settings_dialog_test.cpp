@@ -237,6 +237,17 @@ void SettingsDialogTest::initial_fields_and_window_shape()
                                 {"Check2", "Underline text"}};
     for (const Caption& c : captions)
         QCOMPARE(named<QAbstractButton>(&d, c.name)->text(), QString(c.text));
+
+    QStringList labels;
+    for (QLabel* l : d.findChildren<QLabel*>())
+        labels << l->text();
+    for (const char* text :
+         {"Process Time (minute) :", "Capture results intervals (seconds):",
+          "File Directory and name to save data", "Height", "Width", "Cell Width",
+          "Decimal placings", "Background Colour of Program :", "Line Colour :", "Line Style :",
+          "LineWidth ::", "Double line distance :", "Arrow Head length : ",
+          "Background Colour of Text :", "Font :", "Text :", "Colour :"})
+        QVERIFY2(labels.contains(text), text);
 }
 
 void SettingsDialogTest::apply_moves_fields_into_settings()
@@ -531,6 +542,9 @@ void SettingsDialogTest::toolbar_time_and_insert_text_are_modeless()
         QCOMPARE(named<QLineEdit>(d, "protime")->text(), QString("7"));
         if (std::string(command) == "mnuinserttext")
             QCOMPARE(d->tabs()->currentIndex(), 3);
+        // Esc neither hides nor closes it.
+        QTest::keyClick(d, Qt::Key_Escape);
+        QVERIFY(d->isVisible());
 
         // One made anew refills itself.
         click(d, "time_okay");
@@ -669,21 +683,25 @@ void SettingsDialogTest::edit_text_presets_text_page()
 
 void SettingsDialogTest::shutdown_writes_only_when_box_ticked()
 {
-    enum class Before { Nothing, CloseDialog, TickBox, ApplyTicked, ApplyClear };
+    enum class Before { Nothing, CloseDialog, TickBox, ApplyTicked, ApplyClear, ApplyTextTime };
     struct Case {
         const char* name;
         const char* file_save;
         Before before;
         bool from_exit;
-        const char* decimals; // written value, "(none)" when nothing is written
+        const char* decimals; // written value, "(none)" when not written
+        const char* time;     // written process time, "(none)" when not written
+        const char* box;      // the error box shown, or nullptr
     };
     const Case cases[] = {
-        {"untouched, file says save", "1", Before::Nothing, true, "(none)"},
-        {"closed once, file says save", "1", Before::CloseDialog, true, "##.00"},
-        {"box ticked, Exit", "0", Before::TickBox, true, "##.00"},
-        {"box ticked, close box", "0", Before::TickBox, false, ".00"},
-        {"applied ticked, closed, Exit", "0", Before::ApplyTicked, true, "##.000"},
-        {"applied clear, closed, Exit", "1", Before::ApplyClear, true, "(none)"},
+        {"untouched, file says save", "1", Before::Nothing, true, "(none)", "(none)", nullptr},
+        {"closed once, file says save", "1", Before::CloseDialog, true, "##.00", "1", nullptr},
+        {"box ticked, Exit", "0", Before::TickBox, true, "##.00", "1", nullptr},
+        {"box ticked, close box", "0", Before::TickBox, false, ".00", "1", nullptr},
+        {"applied ticked, closed, Exit", "0", Before::ApplyTicked, true, "##.000", "3", nullptr},
+        {"applied clear, closed, Exit", "1", Before::ApplyClear, true, "(none)", "(none)", nullptr},
+        // A process time that is no number stops the writing at its key.
+        {"applied text time", "0", Before::ApplyTextTime, true, "(none)", "(none)", kIncompatible},
     };
     for (const Case& c : cases) {
         WindowHarness wh(QString("[grid]\nsave=%1\n").arg(c.file_save));
@@ -701,8 +719,11 @@ void SettingsDialogTest::shutdown_writes_only_when_box_ticked()
             break;
         case Before::ApplyTicked:
         case Before::ApplyClear:
-            d->save_default_box()->setChecked(c.before == Before::ApplyTicked);
+        case Before::ApplyTextTime:
+            d->save_default_box()->setChecked(c.before != Before::ApplyClear);
             retype(d->decimals_box(), ".000");
+            retype(named<QLineEdit>(d, "protime"),
+                   c.before == Before::ApplyTextTime ? "three" : "3");
             click(d, "Command1");
             click(d, "time_okay");
             let_deferred_deletes_run();
@@ -710,9 +731,10 @@ void SettingsDialogTest::shutdown_writes_only_when_box_ticked()
         }
         w.shutdown(c.from_exit);
         QVERIFY2(wh.written("grid", "decimals") == c.decimals, c.name);
-        bool written = std::string(c.decimals) != "(none)";
-        QCOMPARE(wh.written("settings", "time") != "(none)", written);
-        QVERIFY2(wh.h.messages.boxes.empty(), c.name);
+        QVERIFY2(wh.written("settings", "time") == c.time, c.name);
+        QCOMPARE(wh.h.messages.boxes.size(), size_t(c.box ? 1 : 0));
+        if (c.box)
+            QCOMPARE(wh.h.messages.boxes[0].text, std::string(c.box));
     }
 }
 

@@ -10,7 +10,6 @@ class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
-class QPushButton;
 class QTabWidget;
 
 namespace flowrig {
@@ -70,7 +69,7 @@ private:
     QComboBox* proback_color_ = nullptr;
     QComboBox* proline_colour_ = nullptr;
     QComboBox* proline_style_ = nullptr;
-    QLineEdit* pro_text_[4] = {}; // element 0 is the multi-line text box
+    QLineEdit* pro_text_[4] = {}; // 1 to 3; element 0 is label_text_ on the Text tab
     QPlainTextEdit* label_text_ = nullptr;
     QCheckBox* svdefault_ = nullptr;
     QComboBox* procolor_select_ = nullptr;
