@@ -4,6 +4,7 @@
 #include "calculator/ui/calculator_window.h"
 #include "editor/canvas.h"
 #include "model/report_error.h"
+#include "settings/ui/settings_commands.h"
 #include "settings/ui/settings_dialog.h"
 
 #include <QAction>
@@ -139,6 +140,7 @@ MainWindow::MainWindow(AppContext& ctx, MainWindowOptions options)
     build_toolbar();
     build_grid();
     build_status_bar();
+    wire_settings_dialog(*this);
     start_up(splash, splash_clock);
 }
 

@@ -70,6 +70,9 @@ struct DrawSettings {
     // text, 4 program background colour, 5 arrow head length text, 6 double line
     // distance text, 7 "Save as Default" state.
     std::array<Cell, 8> line_settings{};
+    // The number format the settings dialog's last Apply chose; empty before the
+    // first. An Apply whose decimal box holds none of the five choices keeps it.
+    std::string applied_number_format;
 
     std::uint32_t line_colour() const;
     double arrow_head_length() const { return line_settings[5].leading_number(); }

@@ -1,55 +1,292 @@
 #include "settings/ui/settings_dialog.h"
 
 #include "app/app_context.h"
+#include "model/report_error.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace flowrig {
 
-SettingsDialog::SettingsDialog(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx)
+namespace {
+
+const QStringList kColourList = {"Green", "Blue", "Dark green", "Yellow", "White", "Black"};
+
+QLineEdit* indexed_edit(const char* name, int index, const QString& text)
+{
+    auto* e = new QLineEdit(text);
+    e->setObjectName(name);
+    e->setProperty("index", index);
+    return e;
+}
+
+QComboBox* colour_list(const char* name, const QString& text)
+{
+    auto* c = new QComboBox;
+    c->setObjectName(name);
+    c->setEditable(true);
+    c->addItems(kColourList);
+    c->setEditText(text);
+    return c;
+}
+
+QPushButton* button(const char* name, const QString& caption)
+{
+    auto* b = new QPushButton(caption);
+    b->setObjectName(name);
+    // No default button: Enter in a field does not press one.
+    b->setAutoDefault(false);
+    return b;
+}
+
+std::string text_of(const QLineEdit* e)
+{
+    return e->text().toStdString();
+}
+std::string text_of(const QComboBox* c)
+{
+    return c->currentText().toStdString();
+}
+
+} // namespace
+
+SettingsDialog::SettingsDialog(AppContext& ctx, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      ctx_(ctx)
 {
     setObjectName("processtime");
     setWindowTitle("Process Settings");
     setAttribute(Qt::WA_DeleteOnClose);
 
-    auto* form = new QFormLayout;
+    tabs_ = new QTabWidget;
+    tabs_->setObjectName("settings_tabs");
+    tabs_->addTab(build_time_tab(), "Time/File");
+    tabs_->addTab(build_grid_tab(), "Grid");
+    tabs_->addTab(build_colour_tab(), "Colour/Line");
+    tabs_->addTab(build_text_tab(), "Text");
+
+    QPushButton* apply_button = button("Command1", "&Apply");
+    QPushButton* apply_text_button = button("Command2", "Apply &Text");
+    QPushButton* okay_button = button("time_okay", "&Okay");
+    default_set_ = new QCheckBox("Save as default");
+    default_set_->setObjectName("default_set");
+    connect(apply_button, &QPushButton::clicked, this, &SettingsDialog::apply);
+    connect(apply_text_button, &QPushButton::clicked, this, &SettingsDialog::apply_text);
+    connect(okay_button, &QPushButton::clicked, this, &QWidget::close);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(apply_button);
+    buttons->addWidget(apply_text_button);
+    buttons->addWidget(okay_button);
+    buttons->addStretch();
+    buttons->addWidget(default_set_);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(tabs_);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    // Centred on the screen rather than on the main window.
+    adjustSize();
+    if (QScreen* s = QGuiApplication::primaryScreen())
+        move(s->availableGeometry().center() - rect().center());
+}
+
+QWidget* SettingsDialog::build_time_tab()
+{
+    auto* page = new QWidget;
+    auto* form = new QFormLayout(page);
     protime_ = new QLineEdit("1");
     protime_->setObjectName("protime");
     time_interval_ = new QLineEdit("0");
     time_interval_->setObjectName("time_interval");
     file_name_dir_ = new QLineEdit("c:\\data.dat");
     file_name_dir_->setObjectName("file_name_dir");
+    form->addRow("Process Time (minute) :", protime_);
+    form->addRow("Capture results intervals (seconds):", time_interval_);
+    form->addRow("File Directory and name to save data", file_name_dir_);
+    return page;
+}
+
+QWidget* SettingsDialog::build_grid_tab()
+{
+    auto* page = new QWidget;
+    auto* form = new QFormLayout(page);
+    const char* labels[] = {"Height", "Width", "Cell Width"};
+    const char* initial[] = {"1788", "9000", "10"};
+    for (int i = 0; i < 3; ++i) {
+        grid_aspects_[i] = indexed_edit("grid_aspects", i, initial[i]);
+        form->addRow(labels[i], grid_aspects_[i]);
+    }
     grid_dec_ = new QComboBox;
     grid_dec_->setObjectName("grid_dec");
     grid_dec_->setEditable(true);
     grid_dec_->addItems({".00", ".000", ".0000", ".00000", ".000000"});
     grid_dec_->setEditText("00");
-    form->addRow("Process Time (minute) :", protime_);
-    form->addRow("Capture results intervals (seconds):", time_interval_);
-    form->addRow("File Directory and name to save data", file_name_dir_);
     form->addRow("Decimal placings", grid_dec_);
+    auto* colour_label = new QLabel("Colour :");
+    colour_label->setObjectName("grid_colour_label");
+    colour_label->hide();
+    form->addRow(colour_label);
+    return page;
+}
 
-    default_set_ = new QCheckBox("Save as default");
-    default_set_->setObjectName("default_set");
+QWidget* SettingsDialog::build_colour_tab()
+{
+    auto* page = new QWidget;
+    auto* form = new QFormLayout(page);
+    proback_color_ = colour_list("proback_color", "White");
+    proline_colour_ = colour_list("proline_colour", "Black");
+    proline_style_ = new QComboBox;
+    proline_style_->setObjectName("proline_style");
+    proline_style_->addItems({"Solid", "Dash", "Dot", "Dash-Dot", "Inside Solid"});
+    proline_style_->setCurrentText("Solid");
+    pro_text_[1] = indexed_edit("pro_text", 1, "10");
+    pro_text_[2] = indexed_edit("pro_text", 2, "10");
+    pro_text_[3] = indexed_edit("pro_text", 3, "50");
+    svdefault_ = new QCheckBox("Save as Default");
+    svdefault_->setObjectName("svdefault");
+    svdefault_->setChecked(true);
+    svdefault_->setEnabled(false);
+    svdefault_->hide();
+    form->addRow("Background Colour of Program :", proback_color_);
+    form->addRow("Line Colour :", proline_colour_);
+    form->addRow("Line Style :", proline_style_);
+    form->addRow("LineWidth ::", pro_text_[1]);
+    form->addRow("Double line distance :", pro_text_[2]);
+    form->addRow("Arrow Head length : ", pro_text_[3]);
+    form->addRow(svdefault_);
+    return page;
+}
 
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addWidget(default_set_);
+QWidget* SettingsDialog::build_text_tab()
+{
+    auto* page = new QWidget;
+    auto* form = new QFormLayout(page);
+    procolor_select_ = colour_list("procolor_select", "White");
+    QPushButton* font_button = button("Command3", "&Font");
+    connect(font_button, &QPushButton::clicked, this, &SettingsDialog::choose_font);
+    label_text_ = new QPlainTextEdit;
+    label_text_->setObjectName("pro_text");
+    label_text_->setProperty("index", 0);
+    label_text_->setTabChangesFocus(true);
+    strike_ = new QCheckBox("Strike text thru.");
+    strike_->setObjectName("Check1");
+    underline_ = new QCheckBox("Underline text");
+    underline_->setObjectName("Check2");
+    form->addRow("Background Colour of Text :", procolor_select_);
+    form->addRow("Font :", font_button);
+    form->addRow("Text :", label_text_);
+    form->addRow(strike_);
+    form->addRow(underline_);
+    return page;
 }
 
 void SettingsDialog::load_settings_dialog()
 {
     const SettingsTable& t = ctx_.settings;
-    protime_->setText(QString::fromStdString(t.at(1, 0).text()));
-    time_interval_->setText(QString::fromStdString(t.at(1, 1).text()));
-    file_name_dir_->setText(QString::fromStdString(t.at(2, 2).text()));
+    auto show = [&](QLineEdit* field, int row, int column) {
+        field->setText(QString::fromStdString(t.at(row, column).text()));
+    };
+    show(protime_, 1, 0);
+    show(time_interval_, 1, 1);
+    show(file_name_dir_, 2, 2);
+    show(grid_aspects_[0], 0, 3);
+    show(grid_aspects_[1], 1, 3);
+    show(grid_aspects_[2], 2, 3);
     grid_dec_->setEditText(QString::fromStdString(t.at(0, 4).text()));
     const Cell& save = t.at(1, 4);
     default_set_->setChecked(!save.is_empty() && save.leading_number() == 1);
+}
+
+SettingsFields SettingsDialog::fields() const
+{
+    SettingsFields f;
+    f.process_time = text_of(protime_);
+    f.capture_interval = text_of(time_interval_);
+    f.data_file = text_of(file_name_dir_);
+    f.grid_height = text_of(grid_aspects_[0]);
+    f.grid_width = text_of(grid_aspects_[1]);
+    f.cell_width = text_of(grid_aspects_[2]);
+    f.decimals = text_of(grid_dec_);
+    f.back_colour = text_of(proback_color_);
+    f.line_colour = text_of(proline_colour_);
+    f.line_style = text_of(proline_style_);
+    f.line_width = text_of(pro_text_[1]);
+    f.double_line = text_of(pro_text_[2]);
+    f.arrow_head = text_of(pro_text_[3]);
+    f.keep_default = svdefault_->isChecked();
+    f.text_colour = text_of(procolor_select_);
+    f.save_as_default = default_set_->isChecked();
+    return f;
+}
+
+void SettingsDialog::apply()
+{
+    trap(ctx_.msg(), [&] {
+        SettingsWindowHooks window;
+        window.set_style_ticks = ctx_.set_style_ticks;
+        window.set_background = ctx_.set_background;
+        window.redraw_lines = ctx_.redraw_lines;
+        window.set_grid_height = ctx_.set_grid_height;
+        window.set_grid_width = ctx_.set_grid_width;
+        apply_settings(fields(), ctx_.settings, ctx_.draw, window);
+    });
+}
+
+void SettingsDialog::apply_text()
+{
+    trap(ctx_.msg(), [&] {
+        take_text_style(ctx_.draw, text_of(procolor_select_));
+        std::string text = label_text_->toPlainText().toStdString();
+        ctx_.apply_text(text, strike_->isChecked(), underline_->isChecked());
+        close();
+    });
+}
+
+void SettingsDialog::choose_font()
+{
+    trap(ctx_.msg(), [&] {
+        if (!ctx_.files)
+            return;
+        if (std::optional<FontChoice> font = ctx_.files->choose_font(ctx_.draw.font_dialog))
+            ctx_.draw.font_dialog = *font;
+    });
+}
+
+void SettingsDialog::preset_text_page(const std::string& text, bool strike, bool underline)
+{
+    label_text_->setPlainText(QString::fromStdString(text));
+    strike_->setChecked(strike);
+    underline_->setChecked(underline);
+}
+
+void SettingsDialog::show_text_tab()
+{
+    tabs_->setCurrentIndex(3);
+}
+
+void SettingsDialog::keyPressEvent(QKeyEvent* event)
+{
+    // The dialog has no cancel button: Esc neither hides nor closes it, so a
+    // dialog that still exists is always one the user can see.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 } // namespace flowrig

@@ -1,36 +1,80 @@
 #pragma once
 
+#include "settings/settings_apply.h"
+
 #include <QDialog>
+
+#include <string>
 
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
+class QPlainTextEdit;
+class QTabWidget;
 
 namespace flowrig {
 
 struct AppContext;
 
 // "Process Settings" (`processtime`): process time, capture interval, results data
-// file, grid size and decimals, colours and lines, text labels.
+// file, grid size and decimals, colours and lines, text labels. It is destroyed
+// when closed (Okay or its close box), so the next use starts from a fresh one.
 class SettingsDialog : public QDialog {
     Q_OBJECT
 
 public:
     explicit SettingsDialog(AppContext& ctx, QWidget* parent = nullptr);
 
-    // `load_settings_dialog`: refill the fields from the settings table.
+    // `load_settings_dialog`: refill the Time/File and Grid fields and "Save as
+    // default" from the settings table. The Colour/Line and Text fields keep theirs.
     void load_settings_dialog();
+
+    // The field texts as they stand.
+    SettingsFields fields() const;
+
+    // "&Apply": move the fields into the settings, the drawing settings and the
+    // main window; an error is reported and ends it there.
+    void apply();
+    // "Apply &Text": take the text font and background, hand the label text to
+    // the canvas, and close.
+    void apply_text();
+    // "&Font": the font dialog; its choice waits in the drawing settings until
+    // Apply Text or Apply reads it.
+    void choose_font();
+    // Edit text's preset of the Text page (the colour list keeps its text).
+    void preset_text_page(const std::string& text, bool strike, bool underline);
+    void show_text_tab();
 
     QLineEdit* process_time_field() const { return protime_; }
     QComboBox* decimals_box() const { return grid_dec_; }
     QCheckBox* save_default_box() const { return default_set_; }
+    QTabWidget* tabs() const { return tabs_; }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    QWidget* build_time_tab();
+    QWidget* build_grid_tab();
+    QWidget* build_colour_tab();
+    QWidget* build_text_tab();
+
     AppContext& ctx_;
+    QTabWidget* tabs_ = nullptr;
     QLineEdit* protime_ = nullptr;
     QLineEdit* time_interval_ = nullptr;
     QLineEdit* file_name_dir_ = nullptr;
+    QLineEdit* grid_aspects_[3] = {};
     QComboBox* grid_dec_ = nullptr;
+    QComboBox* proback_color_ = nullptr;
+    QComboBox* proline_colour_ = nullptr;
+    QComboBox* proline_style_ = nullptr;
+    QLineEdit* pro_text_[4] = {}; // 1 to 3; element 0 is label_text_ on the Text tab
+    QPlainTextEdit* label_text_ = nullptr;
+    QCheckBox* svdefault_ = nullptr;
+    QComboBox* procolor_select_ = nullptr;
+    QCheckBox* strike_ = nullptr;
+    QCheckBox* underline_ = nullptr;
     QCheckBox* default_set_ = nullptr;
 };
 

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "app/app_context.h"
+#include "model/services.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace flowrig::settings_test {
+
+// Message boxes recorded instead of shown.
+class RecordingMessages : public Messages {
+public:
+    struct Box {
+        std::string text;
+        std::string title;
+        MsgIcon icon;
+    };
+    MsgAnswer show(std::string_view text, std::string_view title, MsgIcon icon,
+                   MsgButtons buttons) override
+    {
+        boxes.push_back({std::string(text), std::string(title), icon});
+        return buttons == MsgButtons::YesNo ? MsgAnswer::No : MsgAnswer::Ok;
+    }
+    std::vector<Box> boxes;
+};
+
+// The font dialog answers with `next_font` (nothing: the user cancelled); the file
+// dialogs always cancel.
+class ScriptedFontChooser : public FileChooser {
+public:
+    std::optional<std::string> open_file_name(const std::vector<FileFilter>&, int) override
+    {
+        return std::nullopt;
+    }
+    std::optional<std::string> save_file_name(const std::vector<FileFilter>&,
+                                              std::string_view) override
+    {
+        return std::nullopt;
+    }
+    std::optional<FontChoice> choose_font(const FontChoice& current) override
+    {
+        offered.push_back(current);
+        return next_font;
+    }
+    std::optional<FontChoice> next_font;
+    std::vector<FontChoice> offered;
+};
+
+// An application context with the fakes plugged in.
+struct SettingsHarness {
+    SettingsHarness()
+    {
+        ctx.messages = &messages;
+        ctx.files = &files;
+        ctx.draw.reset(16777215);
+    }
+    SettingsHarness(const SettingsHarness&) = delete;
+    SettingsHarness& operator=(const SettingsHarness&) = delete;
+    RecordingMessages messages;
+    ScriptedFontChooser files;
+    AppContext ctx;
+};
+
+} // namespace flowrig::settings_test
