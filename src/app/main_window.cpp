@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include "about/splash_window.h"
+#include "app/extras_commands.h"
 #include "editor/canvas.h"
 #include "model/report_error.h"
 #include "settings/ui/settings_dialog.h"
@@ -127,6 +128,7 @@ MainWindow::MainWindow(AppContext& ctx, MainWindowOptions options)
     build_toolbar();
     build_grid();
     build_status_bar();
+    wire_extras(*this);
     start_up();
 }
 
