@@ -115,9 +115,9 @@ void HelpWindow::show_page(const QString& page)
 
 QString HelpWindow::current_page() const { return browser_->source().fileName(); }
 
-void HelpWindow::sync_contents()
+void HelpWindow::sync_contents(const QUrl& url)
 {
-    const QString page = current_page();
+    const QString page = url.fileName();
     for (int i = 0; i < contents_->count(); ++i) {
         if (contents_->item(i)->data(Qt::UserRole).toString() == page) {
             const QSignalBlocker block(contents_);

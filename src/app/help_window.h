@@ -5,6 +5,7 @@
 class QListWidget;
 class QTextBrowser;
 class QToolButton;
+class QUrl;
 
 namespace flowrig {
 
@@ -27,7 +28,7 @@ public:
     static const QList<QPair<QString, QString>>& pages();
 
 private:
-    void sync_contents();
+    void sync_contents(const QUrl& url);
 
     QListWidget* contents_ = nullptr;
     QTextBrowser* browser_ = nullptr;
