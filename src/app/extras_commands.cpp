@@ -9,6 +9,8 @@
 #include "print/print_dialog.h"
 #include "print/printer_access.h"
 
+#include <QGuiApplication>
+
 namespace flowrig {
 
 ExtrasCommands::ExtrasCommands(MainWindow& window) : QObject(&window), window_(window)
@@ -81,6 +83,8 @@ void wire_extras(MainWindow& window)
     window.register_command("help_calculator", [] { show_help_page("calculator.html"); });
     window.register_command("mnuabout", [extras] { extras->open_about_box(); });
 
+    // The desktop entry's name lets Wayland desktops match the window to its icon.
+    QGuiApplication::setDesktopFileName("flowrig");
     window.setWindowIcon(application_icon());
     apply_toolbar_pictures(window.toolbar());
 }
