@@ -22,27 +22,27 @@ namespace flowrig {
 
 namespace {
 
-struct FieldSpec {
+struct FieldInfo {
     const char* label;
     const char* initial;
 };
 
 // Horizontal zoom, vertical zoom, paper width and height (millimetres).
-const FieldSpec kFields[4] = {
+const FieldInfo kFields[4] = {
     {"Horizontal Zoom :", "100"},
     {"Vertical Zoom :", "100"},
     {"Width :", "197"},
     {"Height :", "280"},
 };
 
-struct PaperSpec {
+struct PaperInfo {
     const char* name;
     QPageSize::PageSizeId id; // Custom: the size in the width and height fields
     const char* width;
     const char* height;
 };
 
-const PaperSpec kPapers[3] = {
+const PaperInfo kPapers[3] = {
     {"A4", QPageSize::A4, "210", "297"},
     {"A3", QPageSize::A3, "297", "420"},
     {"User Defined", QPageSize::Custom, nullptr, nullptr},
@@ -74,7 +74,7 @@ PrintDialog::PrintDialog(QWidget& window, Canvas& canvas, Messages& messages,
     auto* paper_label = new QLabel("Paper Type :", this);
     paper_ = new QComboBox(this);
     paper_->setObjectName("paper_select");
-    for (const PaperSpec& p : kPapers)
+    for (const PaperInfo& p : kPapers)
         paper_->addItem(p.name);
     paper_->setCurrentIndex(0);
     paper_label->setBuddy(paper_);
@@ -121,7 +121,7 @@ void PrintDialog::choose_paper(int index)
 {
     if (index < 0 || index >= 3)
         return;
-    const PaperSpec& p = kPapers[index];
+    const PaperInfo& p = kPapers[index];
     QPageSize size;
     if (p.id == QPageSize::Custom) {
         // A size of the user's own: the width and height fields, in millimetres.
