@@ -4,7 +4,8 @@
 
 namespace flowrig {
 
-// `flowrigsl`: the start-up splash window. Any key or a click closes it.
+// `flowrigsl`: the start-up splash window with the logo, the product name, the
+// version and the contact lines. Any key or a click closes it.
 class SplashWindow : public QDialog {
     Q_OBJECT
 
@@ -14,6 +15,7 @@ public:
 protected:
     void keyPressEvent(class QKeyEvent* event) override;
     void mousePressEvent(class QMouseEvent* event) override;
+    void showEvent(class QShowEvent* event) override;
 };
 
 } // namespace flowrig

@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include "about/splash_window.h"
+#include "app/extras_commands.h"
 #include "calculator/ui/calculator_window.h"
 #include "editor/canvas.h"
 #include "model/report_error.h"
@@ -141,6 +142,7 @@ MainWindow::MainWindow(AppContext& ctx, MainWindowOptions options)
     build_grid();
     build_status_bar();
     wire_settings_dialog(*this);
+    wire_extras(*this);
     start_up(splash, splash_clock);
 }
 
@@ -196,7 +198,7 @@ void MainWindow::build_menus()
     register_command("mnucal", [this] {
         if (calculator_.isNull())
             calculator_ = new CalculatorWindow(ctx_.msg(), *ctx_.clipboard,
-                                               [this] { run_command("calculator_help"); }, this);
+                                               [this] { run_command("help_calculator"); }, this);
         calculator_->show();
         calculator_->raise();
         calculator_->activateWindow();

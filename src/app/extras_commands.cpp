@@ -1,0 +1,97 @@
+#include "app/extras_commands.h"
+
+#include "about/about_box.h"
+#include "about/desktop_system_lookup.h"
+#include "about/system_info.h"
+#include "app/help_window.h"
+#include "app/main_window.h"
+#include "app/toolbar_pictures.h"
+#include "print/print_dialog.h"
+#include "print/printer_access.h"
+
+#include <QGuiApplication>
+
+namespace flowrig {
+
+ExtrasCommands::ExtrasCommands(MainWindow& window) : QObject(&window), window_(window)
+{
+    setObjectName("extras");
+}
+
+ExtrasCommands::~ExtrasCommands() = default;
+
+PrinterAccess& ExtrasCommands::printer()
+{
+    if (printer_override_)
+        return *printer_override_;
+    if (!printer_)
+        printer_ = std::make_unique<QtPrinterAccess>();
+    return *printer_;
+}
+
+SystemLookup& ExtrasCommands::system_lookup()
+{
+    if (lookup_override_)
+        return *lookup_override_;
+    if (!lookup_) {
+        lookup_ = std::make_unique<DesktopSystemLookup>();
+        lookup_->set_on_quick_exit(
+            [this] { window_.context().msg().plain(kSystemInfoUnavailable); });
+    }
+    return *lookup_;
+}
+
+PrintDialog* ExtrasCommands::open_print_dialog()
+{
+    // Modal over the main window, but shown without a nested loop of its own.
+    if (print_dialog_) {
+        print_dialog_->raise();
+        return print_dialog_;
+    }
+    print_dialog_ = new PrintDialog(window_, *window_.canvas(), window_.context().msg(),
+                                    printer(), &window_);
+    print_dialog_->setAttribute(Qt::WA_DeleteOnClose);
+    print_dialog_->setWindowModality(Qt::ApplicationModal);
+    print_dialog_->show();
+    return print_dialog_;
+}
+
+void ExtrasCommands::printer_setup() { printer().setup(&window_); }
+
+AboutBox* ExtrasCommands::open_about_box()
+{
+    if (!about_box_) {
+        about_box_ = new AboutBox(system_lookup(), window_.context().msg(), &window_);
+        about_box_->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    about_box_->show();
+    about_box_->raise();
+    about_box_->activateWindow();
+    return about_box_;
+}
+
+void ExtrasCommands::open_help() { show_help_page("index.html"); }
+
+void wire_extras(MainWindow& window)
+{
+    auto* extras = new ExtrasCommands(window);
+    window.register_command("mnuprint", [extras] { extras->open_print_dialog(); });
+    window.register_command("print", [extras] { extras->open_print_dialog(); });
+    window.register_command("mnuprinterdialog", [extras] { extras->printer_setup(); });
+    window.register_command("mnuhelp1", [extras] { extras->open_help(); });
+    window.register_command("help", [extras] { extras->open_help(); });
+    window.register_command("help_calculator", [] { show_help_page("calculator.html"); });
+    window.register_command("mnuabout", [extras] { extras->open_about_box(); });
+
+    // The desktop entry's name lets Wayland desktops match the window to its icon.
+    QGuiApplication::setDesktopFileName("flowrig");
+    window.setWindowIcon(application_icon());
+    apply_toolbar_pictures(window.toolbar());
+}
+
+ExtrasCommands* extras_of(MainWindow& window)
+{
+    return window.findChild<ExtrasCommands*>("extras", Qt::FindDirectChildrenOnly);
+}
+
+} // namespace flowrig
