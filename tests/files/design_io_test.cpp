@@ -107,6 +107,7 @@ TEST_F(DesignFileOnDisk, OpeningFailsWithTheFileErrors)
         {dir_ / "no" / "such" / "dir.pro", err::kPathNotFound},
         {dir_ / "plain" / "below_a_file.pro", err::kPathNotFound},
         {dir_ / "sub", 75},
+        {"/dev/zero", 75},
         {"", err::kBadFileName},
     };
     for (const Case& c : cases) {
@@ -188,6 +189,20 @@ TEST_F(DesignFileOnDisk, FailedSaveLeavesThePreviousFileIntact)
         EXPECT_EQ(files_in_dir(), 1u) << c.name << ": the partial file is removed";
     }
     EXPECT_EQ(save_failure_message(RunError(err::kDiskFull)), "File Error1Disk full");
+}
+
+TEST_F(DesignFileOnDisk, ReadOnlyDirectoryKeepsThePreviousFile)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root writes everywhere; the seam cases cover a refusing directory";
+    std::string before = previous_file("design.pro");
+    fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
+    Flowsheet sheet = maximal_design();
+    SaveSeam seam;
+    int error = save_error((dir_ / "design.pro").string(), sheet, seam);
+    fs::permissions(dir_, fs::perms::owner_all);
+    EXPECT_EQ(error, err::kPermissionDenied);
+    EXPECT_EQ(read_all(dir_ / "design.pro"), before);
 }
 
 TEST_F(DesignFileOnDisk, SaveIntoMissingOrUnusablePlaces)
