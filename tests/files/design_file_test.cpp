@@ -96,6 +96,7 @@ TEST(WriteDesign, CellsKeepTheirKindAndBlanksBecomeZero)
     sheet.at(5, slot) = Cell(0.5);
     sheet.at(6, slot) = Cell(-3);
     sheet.at(7, slot) = Cell("Kühler");
+    sheet.at(8, slot) = Cell("\xE4\xB8\xADx"); // a character Windows-1252 lacks
     SettingsTable settings; // all empty: empty settings lines
 
     std::vector<std::string> lines = split_lines(write_design(sheet, settings));
@@ -109,6 +110,7 @@ TEST(WriteDesign, CellsKeepTheirKindAndBlanksBecomeZero)
     EXPECT_EQ(lines[14], "0.5");
     EXPECT_EQ(lines[15], "-3");
     EXPECT_EQ(lines[16], "\"K\xFChler\"");
+    EXPECT_EQ(lines[17], "\"?x\"");
     EXPECT_EQ(lines[9 + 12], "\"Select\"");
     EXPECT_EQ(lines[46], "\"vessel1\"");
     EXPECT_EQ(lines[lines.size() - 8], "0") << "the process time goes out as a number";
