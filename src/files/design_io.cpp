@@ -111,6 +111,10 @@ void save_file_safely(const std::string& path, std::string_view bytes, SaveSeam&
         throw RunError(75);
     if (target.filename().empty())
         throw RunError(err::kBadFileName);
+    // A file that may not be written stays as it is, although the directory
+    // would let the new file take its place.
+    if (fs::exists(target, ec) && ::access(target.c_str(), W_OK) != 0)
+        throw RunError(75);
 
     // The new file lives beside the target, so the final rename stays on one
     // file system and replaces the target in one step.

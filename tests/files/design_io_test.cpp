@@ -205,6 +205,18 @@ TEST_F(DesignFileOnDisk, ReadOnlyDirectoryKeepsThePreviousFile)
     EXPECT_EQ(read_all(dir_ / "design.pro"), before);
 }
 
+TEST_F(DesignFileOnDisk, ReadOnlyFileIsNotReplaced)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root may write any file";
+    std::string before = previous_file("design.pro");
+    fs::permissions(dir_ / "design.pro", fs::perms::owner_read);
+    Flowsheet sheet = maximal_design();
+    SaveSeam seam;
+    EXPECT_EQ(save_error((dir_ / "design.pro").string(), sheet, seam), 75);
+    EXPECT_EQ(read_all(dir_ / "design.pro"), before);
+}
+
 TEST_F(DesignFileOnDisk, SaveIntoMissingOrUnusablePlaces)
 {
     std::ofstream(dir_ / "plain") << "x";
