@@ -1,0 +1,76 @@
+#pragma once
+
+#include "model/cell.h"
+#include "model/flowsheet.h"
+#include "model/run_error.h"
+#include "settings/settings_table.h"
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace flowrig {
+
+// A design file (.pro): one value per line, CR LF, Windows-1252.
+//   "start1", the seven counts, "pump1" + 37 cells per pump, "vessel1",
+//   "control valve1", "valve1", "flowmeter1" likewise, "shapes" + 10 cells per
+//   line entry, "Label" + 11 cells per label, "end" + the eight settings values.
+// Texts stand in double quotes, numbers bare in plain decimal notation with a
+// point, truth values as #TRUE# / #FALSE#, an empty value as an empty line.
+
+inline constexpr int kDesignSettingsCount = 8;
+// The 16-bit line counter bounds the shapes a file may hold.
+inline constexpr int kLineFileLimit = 32767;
+
+// The eight values after "end", as the file holds them: process time, capture
+// interval, results data file, grid height, grid width, cell width, number format,
+// Save as default. Opening a design does not apply them.
+struct DesignSettings {
+    std::array<Cell, kDesignSettingsCount> values{};
+    bool found = false; // the file had an "end" section
+};
+
+// The settings table's cells in file order.
+DesignSettings design_settings_of(const SettingsTable& settings);
+
+// What clearing the design does to the tables (the table side of Clear all and
+// New): attributes 0 to 35 of every slot 0, counters 0, line and label tables a
+// single empty entry with both counts 0.
+void clear_design(Flowsheet& sheet);
+
+// Read a design file's bytes into `sheet`. The design is cleared first, so nothing
+// of the previous design survives. Reading stops at the first fault with the
+// RunError of that fault (62 past the end, 13 a bare value that is no number,
+// 6 a number beyond the double range, 9 a count the tables cannot hold); what was
+// read until then stays loaded, and the tables always hold at least count + 1
+// entries. A label saved deleted (all eleven cells 0) comes back deleted.
+DesignSettings read_design(std::string_view file_bytes, Flowsheet& sheet);
+
+// The file bytes of the design. Every written cell that is blank (empty, "", 0 or
+// False) becomes the number 0 in the table too; deleted labels are written as
+// eleven 0 values and stay deleted in memory. Throws RunError 9 for counts beyond
+// the tables and 6 for a number that is not finite.
+std::string write_design(Flowsheet& sheet, const SettingsTable& settings);
+
+// After an open: the slots whose icon is shown (attribute 32 is "y"), kind by kind
+// in file order, and the labels shown (entries 0 .. label_count - 1 not deleted).
+std::vector<int> icon_slots(const Flowsheet& sheet);
+std::vector<int> shown_labels(const Flowsheet& sheet);
+
+// The warning box text for a failed save or open, or nothing for the silent
+// numbers. The open skips error 380 silently; the save is silent for 424 to 500.
+inline constexpr const char* kCanNotFindFile = "Can not find file";
+std::optional<std::string> save_failure_message(const RunError& error);
+std::optional<std::string> open_failure_message(const RunError& error);
+
+// Numbers as the file holds them: plain decimal notation with a point, the fewest
+// digits that read back the same double, no exponent, no leading space.
+std::string design_number_text(double value);
+
+// A bare value as a number: sign, digits, point, exponent (E or D); ".5" and
+// "1E+20" included. Nothing when the text is no number; error 6 beyond the range.
+std::optional<double> parse_design_number(std::string_view text);
+
+} // namespace flowrig
