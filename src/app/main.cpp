@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 
+#include <clocale>
 #include <cstdio>
 
 int main(int argc, char** argv)
@@ -16,6 +17,9 @@ int main(int argc, char** argv)
         return 1;
     }
     QApplication app(argc, argv);
+    // Qt takes the desktop's locale for the C library; numbers in files and cells always
+    // use a point, so keep the C library's number formats neutral.
+    std::setlocale(LC_NUMERIC, "C");
     QApplication::setApplicationName("Flowrig");
     QApplication::setApplicationVersion("2.0.0");
 

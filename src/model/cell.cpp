@@ -2,6 +2,7 @@
 
 #include "model/run_error.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -54,10 +55,24 @@ double to_double(std::string_view number)
     for (char& c : copy)
         if (c == 'd' || c == 'D')
             c = 'E';
-    // strtod honours the C locale, which the program never changes.
-    double value = std::strtod(copy.c_str(), nullptr);
-    if (!std::isfinite(value))
+    // from_chars ignores the desktop's locale: a point is always the decimal point.
+    const char* first = copy.c_str();
+    const char* last = first + copy.size();
+    if (*first == '+')
+        ++first;
+    double value = 0;
+    auto [end, ec] = std::from_chars(first, last, value);
+    if (ec == std::errc::result_out_of_range) {
+        // Too small to hold is 0; too large is an overflow.
+        bool tiny = copy.find_first_of("Ee") != std::string::npos &&
+                    copy.find('-', copy.find_first_of("Ee")) != std::string::npos;
+        if (tiny)
+            return 0.0;
         throw RunError(err::kOverflow);
+    }
+    if (ec != std::errc() || !std::isfinite(value))
+        throw RunError(err::kOverflow);
+    (void)end;
     return value;
 }
 

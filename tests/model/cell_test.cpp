@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
 
 using namespace flowrig;
@@ -28,6 +29,25 @@ INSTANTIATE_TEST_SUITE_P(Texts, LeadingNumber,
                                          LeadingCase{"2e", 2}, LeadingCase{"+7", 7},
                                          LeadingCase{"1.2.3", 1.2}, LeadingCase{"- 4", 0},
                                          LeadingCase{"\t9", 9}, LeadingCase{"12 34", 12}));
+
+TEST(LeadingNumber, IgnoresTheDesktopLocale)
+{
+    const char* german = nullptr;
+    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8"})
+        if (std::setlocale(LC_NUMERIC, name)) {
+            german = name;
+            break;
+        }
+    if (!german)
+        GTEST_SKIP() << "no decimal-comma locale installed";
+    double value = leading_number("0.5");
+    std::string text = number_text(1234.5);
+    std::setlocale(LC_NUMERIC, "C");
+    EXPECT_DOUBLE_EQ(value, 0.5);
+    EXPECT_EQ(text, "1234.5");
+}
+
+TEST(LeadingNumber, TinyValuesReadAsZero) { EXPECT_DOUBLE_EQ(leading_number("1E-400"), 0.0); }
 
 TEST(LeadingNumber, BeyondTheDoubleRangeIsOverflow)
 {
