@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include "about/splash_window.h"
+#include "dialogs/property_dialogs.h"
 #include "editor/canvas.h"
 #include "model/report_error.h"
 #include "settings/ui/settings_dialog.h"
@@ -123,6 +124,7 @@ MainWindow::MainWindow(AppContext& ctx, MainWindowOptions options)
     setObjectName("Form1");
     canvas_ = new Canvas(ctx_, this);
     setCentralWidget(canvas_);
+    new PropertyDialogs(ctx_, this); // fills the open and seed hooks
     build_menus();
     build_toolbar();
     build_grid();

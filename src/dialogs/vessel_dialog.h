@@ -1,0 +1,16 @@
+#pragma once
+
+#include "dialogs/property_dialog.h"
+
+namespace flowrig {
+
+// `nandprop`, "Vessel Properties": a vessel's input and output, position, output
+// flow, volume and overfill level.
+class VesselDialog : public PropertyDialog {
+    Q_OBJECT
+
+public:
+    VesselDialog(AppContext& ctx, QWidget* parent);
+};
+
+} // namespace flowrig
