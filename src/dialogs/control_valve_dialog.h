@@ -11,6 +11,9 @@ class ControlValveDialog : public PropertyDialog {
 
 public:
     ControlValveDialog(AppContext& ctx, QWidget* parent);
+
+    // The record into every field, in this kind's order.
+    void fill_control_valve_dialog() { fill(); }
 };
 
 } // namespace flowrig

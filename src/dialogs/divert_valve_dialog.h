@@ -11,6 +11,9 @@ class DivertValveDialog : public PropertyDialog {
 
 public:
     DivertValveDialog(AppContext& ctx, QWidget* parent);
+
+    // The record into every field, in this kind's order.
+    void fill_divert_valve_dialog() { fill(); }
 };
 
 } // namespace flowrig

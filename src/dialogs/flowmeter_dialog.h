@@ -12,6 +12,9 @@ class FlowmeterDialog : public PropertyDialog {
 
 public:
     FlowmeterDialog(AppContext& ctx, QWidget* parent);
+
+    // The record into every field, in this kind's order.
+    void fill_flowmeter_dialog() { fill(); }
 };
 
 } // namespace flowrig

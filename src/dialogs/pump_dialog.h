@@ -12,6 +12,9 @@ class PumpDialog : public PropertyDialog {
 
 public:
     PumpDialog(AppContext& ctx, QWidget* parent);
+
+    // The record into every field, in this kind's order.
+    void fill_pump_dialog() { fill(); }
 };
 
 } // namespace flowrig

@@ -11,6 +11,9 @@ class VesselDialog : public PropertyDialog {
 
 public:
     VesselDialog(AppContext& ctx, QWidget* parent);
+
+    // The record into every field, in this kind's order.
+    void fill_vessel_dialog() { fill(); }
 };
 
 } // namespace flowrig

@@ -4,7 +4,10 @@
 #include "support/dialogs_fakes.h"
 #include "support/dialogs_specs.h"
 
+#include "app/main_window.h"
+
 #include <QGuiApplication>
+#include <QDir>
 #include <QLabel>
 #include <QScreen>
 #include <QToolButton>
@@ -410,8 +413,11 @@ private slots:
         PropertyDialog* d = shown(bench, spec.kind);
         QPointer<PropertyDialog> watch = d;
         paste_into(d, first_field->name, "2");
+        // Neither Escape nor Enter closes or applies: only the buttons and the close box act.
+        QTest::keyClick(field(d, first_field->name), Qt::Key_Return);
         QTest::keyClick(d, Qt::Key_Escape);
         QVERIFY(d->isVisible());
+        QCOMPARE(bench.redraws, 0);
         click(d, "Command2");
         QVERIFY(!bench.dialogs->dialog(spec.kind)); // gone at once for every later use
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -479,6 +485,25 @@ private slots:
         QCOMPARE(bench.cell(9, 5), Cell::boolean(false));
         QCOMPARE(bench.cell(11, 5), Cell::boolean(true));
         QVERIFY(d->isVisible());
+    }
+
+    // The main window brings the dialogs with it: its icons' right button opens them
+    // as its own windows, and placing an item seeds from them.
+    void the_main_window_wires_the_dialogs()
+    {
+        RecordingMessages messages;
+        AppContext ctx;
+        ctx.messages = &messages;
+        MainWindowOptions options;
+        options.splash_ms = 0;
+        options.settings_path = QDir::temp().filePath("flowrig_dialogs_test.ini").toStdString();
+        MainWindow window(ctx, options);
+        ctx.open_property_dialog(Kind::Vessel, 3, Qt::RightButton);
+        auto* d = window.findChild<PropertyDialog*>("nandprop");
+        QVERIFY(d && d->isVisible());
+        QCOMPARE(d->parentWidget(), &window);
+        ctx.seed_item(Kind::Vessel, 23);
+        QCOMPARE(ctx.sheet.at(2, 23), Cell("10000"));
     }
 
     void hooks_are_emptied_with_the_dialogs()
