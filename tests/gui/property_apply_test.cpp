@@ -3,7 +3,7 @@
 // Apply and Okay clicked; the records are read back from the equipment table.
 
 #include "support/dialogs_fakes.h"
-#include "support/dialogs_specs.h"
+#include "support/dialogs_layout.h"
 
 #include <QLabel>
 

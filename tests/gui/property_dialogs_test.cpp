@@ -2,7 +2,7 @@
 // defaults, spin controls, key filters, type combos, opening, closing and seeding.
 
 #include "support/dialogs_fakes.h"
-#include "support/dialogs_specs.h"
+#include "support/dialogs_layout.h"
 
 #include "app/main_window.h"
 
@@ -50,9 +50,9 @@ void add_combo_rows()
 }
 
 // Cells in a compact form: "t:..." text, "n:..." number, "b:1" / "b:0" truth.
-Cell cell_of(const char* spec)
+Cell cell_of(const char* info)
 {
-    std::string s(spec);
+    std::string s(info);
     std::string body = s.substr(2);
     if (s[0] == 'n')
         return Cell(std::stod(body));
@@ -73,15 +73,15 @@ private slots:
     void windows_are_fixed_modeless_and_centred()
     {
         QFETCH(int, row);
-        const DialogSpec& spec = kDialogs[row];
+        const DialogInfo& info = kDialogs[row];
         DialogBench bench;
-        PropertyDialog* d = shown(bench, spec.kind, 4);
-        QCOMPARE(d->objectName(), qs(spec.name));
-        QCOMPARE(d->windowTitle(), qs(spec.caption));
+        PropertyDialog* d = shown(bench, info.kind, 4);
+        QCOMPARE(d->objectName(), qs(info.name));
+        QCOMPARE(d->windowTitle(), qs(info.caption));
         QVERIFY(d->isVisible());
         QVERIFY(!d->isModal());
         QCOMPARE(d->parentWidget(), &bench.window);
-        QCOMPARE(d->findChild<QLabel*>(spec.number_label)->text(), QString("4"));
+        QCOMPARE(d->findChild<QLabel*>(info.number_label)->text(), QString("4"));
         Qt::WindowFlags flags = d->windowFlags();
         QVERIFY(flags & Qt::WindowCloseButtonHint);
         QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
@@ -135,10 +135,10 @@ private slots:
     void fields_start_at_their_design_defaults()
     {
         QFETCH(int, row);
-        const FieldSpec& spec = kFields[row];
+        const FieldInfo& info = kFields[row];
         DialogBench bench;
-        PropertyDialog* d = shown(bench, spec.kind);
-        QCOMPARE(field(d, spec.name)->text(), qs(spec.design_default));
+        PropertyDialog* d = shown(bench, info.kind);
+        QCOMPARE(field(d, info.name)->text(), qs(info.design_default));
     }
 
     void options_checks_and_combos_start_as_designed()
@@ -157,8 +157,8 @@ private slots:
             QVERIFY(option(d, "voptions", 2)->isChecked());
         }
         const QStringList list = {"Select", "Control Valve", "Valve", "Flowmeter", "Pump", "Vessel"};
-        for (const ComboSpec& spec : kCombos) {
-            QComboBox* c = combo(shown(bench, spec.kind), spec.name);
+        for (const ComboInfo& info : kCombos) {
+            QComboBox* c = combo(shown(bench, info.kind), info.name);
             QStringList items;
             for (int i = 0; i < c->count(); ++i)
                 items << c->itemText(i);
@@ -181,31 +181,31 @@ private slots:
     void spin_steps_within_the_range()
     {
         QFETCH(int, row);
-        const FieldSpec& spec = kFields[row];
+        const FieldInfo& info = kFields[row];
         DialogBench bench;
-        PropertyDialog* d = shown(bench, spec.kind);
-        QLineEdit* edit = field(d, spec.name);
-        auto* up = d->findChild<QToolButton*>(QString(spec.name) + "_up");
-        auto* down = d->findChild<QToolButton*>(QString(spec.name) + "_down");
+        PropertyDialog* d = shown(bench, info.kind);
+        QLineEdit* edit = field(d, info.name);
+        auto* up = d->findChild<QToolButton*>(QString(info.name) + "_up");
+        auto* down = d->findChild<QToolButton*>(QString(info.name) + "_down");
         QVERIFY(up && down);
         auto number = [&] { return edit->text().toDouble(); };
 
-        double start = qs(spec.design_default).toDouble();
+        double start = qs(info.design_default).toDouble();
         QTest::mouseClick(up, Qt::LeftButton);
-        QCOMPARE(number(), std::min(start + spec.step, spec.maximum));
-        edit->setText(QString::number(spec.maximum));
+        QCOMPARE(number(), std::min(start + info.step, info.maximum));
+        edit->setText(QString::number(info.maximum));
         QTest::mouseClick(up, Qt::LeftButton);
-        QCOMPARE(number(), spec.maximum);
+        QCOMPARE(number(), info.maximum);
         QTest::mouseClick(down, Qt::LeftButton);
-        QCOMPARE(number(), spec.maximum - spec.step);
-        edit->setText(QString::number(spec.minimum));
+        QCOMPARE(number(), info.maximum - info.step);
+        edit->setText(QString::number(info.minimum));
         QTest::mouseClick(down, Qt::LeftButton);
-        QCOMPARE(number(), spec.minimum);
+        QCOMPARE(number(), info.minimum);
         // The text stays free: a typed value beyond the range is kept until a step.
-        edit->setText(QString::number(spec.maximum + 50));
-        QCOMPARE(number(), spec.maximum + 50);
+        edit->setText(QString::number(info.maximum + 50));
+        QCOMPARE(number(), info.maximum + 50);
         QTest::mouseClick(down, Qt::LeftButton);
-        QCOMPARE(number(), spec.maximum - spec.step);
+        QCOMPARE(number(), info.maximum - info.step);
     }
 
     // A text that is no number, or lies outside the range, steps from the nearest bound.
@@ -229,7 +229,7 @@ private slots:
     void key_filters_judge_each_typed_character()
     {
         QFETCH(int, row);
-        const FieldSpec& spec = kFields[row];
+        const FieldInfo& info = kFields[row];
         struct Probe {
             char key;
             bool whole, position, decimal;
@@ -240,15 +240,15 @@ private slots:
             {'/', false, false, false},  {':', false, false, false}, {'0', true, true, true},
         };
         DialogBench bench;
-        PropertyDialog* d = shown(bench, spec.kind);
-        QLineEdit* edit = field(d, spec.name);
+        PropertyDialog* d = shown(bench, info.kind);
+        QLineEdit* edit = field(d, info.name);
         for (const Probe& p : probes) {
             type_into(edit, "1");
             bench.messages.boxes.clear();
             QTest::keyClick(edit, p.key);
-            bool passes = spec.filter == Filter::None       ? true
-                          : spec.filter == Filter::Whole    ? p.whole
-                          : spec.filter == Filter::Position ? p.position
+            bool passes = info.filter == Filter::None       ? true
+                          : info.filter == Filter::Whole    ? p.whole
+                          : info.filter == Filter::Position ? p.position
                                                             : p.decimal;
             QCOMPARE(edit->text(), passes ? QString("1") + p.key : QString("1"));
             QCOMPARE(bench.messages.boxes.size(), passes ? size_t(0) : size_t(1));
@@ -289,12 +289,12 @@ private slots:
     void picking_the_own_kind_is_refused()
     {
         QFETCH(int, row);
-        const ComboSpec& spec = kCombos[row];
-        const QString own = kind_name(spec.kind);
-        const QString other = spec.kind == Kind::Vessel ? "Pump" : "Vessel";
+        const ComboInfo& info = kCombos[row];
+        const QString own = kind_name(info.kind);
+        const QString other = info.kind == Kind::Vessel ? "Pump" : "Vessel";
         DialogBench bench;
-        PropertyDialog* d = shown(bench, spec.kind);
-        QComboBox* c = combo(d, spec.name);
+        PropertyDialog* d = shown(bench, info.kind);
+        QComboBox* c = combo(d, info.name);
 
         pick(c, other);
         QCOMPARE(c->currentText(), other);
@@ -314,9 +314,9 @@ private slots:
 
         // Typing the own kind is refused only where the typed text is checked.
         bench.messages.boxes.clear();
-        type_into_combo(d, spec.name, own);
-        QCOMPARE(c->currentText(), spec.checks_typed_text ? QString("Select") : own);
-        QCOMPARE(bench.messages.boxes.size(), size_t(spec.checks_typed_text ? 1 : 0));
+        type_into_combo(d, info.name, own);
+        QCOMPARE(c->currentText(), info.checks_typed_text ? QString("Select") : own);
+        QCOMPARE(bench.messages.boxes.size(), size_t(info.checks_typed_text ? 1 : 0));
     }
 
     void typed_control_valve_is_refused_when_complete()
@@ -403,14 +403,14 @@ private slots:
     void okay_and_the_close_box_destroy_the_dialog()
     {
         QFETCH(int, row);
-        const DialogSpec& spec = kDialogs[row];
-        const FieldSpec* first_field = nullptr;
-        for (const FieldSpec& f : kFields)
-            if (f.kind == spec.kind && !first_field)
+        const DialogInfo& info = kDialogs[row];
+        const FieldInfo* first_field = nullptr;
+        for (const FieldInfo& f : kFields)
+            if (f.kind == info.kind && !first_field)
                 first_field = &f;
         DialogBench bench;
 
-        PropertyDialog* d = shown(bench, spec.kind);
+        PropertyDialog* d = shown(bench, info.kind);
         QPointer<PropertyDialog> watch = d;
         paste_into(d, first_field->name, "2");
         // Neither Escape nor Enter closes or applies: only the buttons and the close box act.
@@ -419,20 +419,20 @@ private slots:
         QVERIFY(d->isVisible());
         QCOMPARE(bench.redraws, 0);
         click(d, "Command2");
-        QVERIFY(!bench.dialogs->dialog(spec.kind)); // gone at once for every later use
+        QVERIFY(!bench.dialogs->dialog(info.kind)); // gone at once for every later use
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(watch.isNull());
-        QVERIFY(bench.cell(0, slot_of(spec.kind, 0)).is_number()); // nothing stored
+        QVERIFY(bench.cell(0, slot_of(info.kind, 0)).is_number()); // nothing stored
 
-        d = shown(bench, spec.kind);
+        d = shown(bench, info.kind);
         QCOMPARE(field(d, first_field->name)->text(), qs(first_field->design_default));
         watch = d;
         paste_into(d, first_field->name, "2");
         d->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(watch.isNull());
-        bench.dialogs->seed_item(spec.kind, slot_of(spec.kind, 1));
-        QCOMPARE(field(bench.dialogs->dialog(spec.kind), first_field->name)->text(),
+        bench.dialogs->seed_item(info.kind, slot_of(info.kind, 1));
+        QCOMPARE(field(bench.dialogs->dialog(info.kind), first_field->name)->text(),
                  qs(first_field->design_default));
     }
 

@@ -6,7 +6,7 @@
 
 namespace flowrig::testing {
 
-struct DialogSpec {
+struct DialogInfo {
     Kind kind;
     const char* name;
     const char* caption;
@@ -14,7 +14,7 @@ struct DialogSpec {
     const char* title; // of its warning boxes
 };
 
-inline constexpr DialogSpec kDialogs[] = {
+inline constexpr DialogInfo kDialogs[] = {
     {Kind::Pump, "adprop", "PUMP Properties", "annumber", "Pump"},
     {Kind::Vessel, "nandprop", "Vessel Properties", "nagnum", "Vessel"},
     {Kind::Flowmeter, "notorprop", "Flow Meter Propertites", "annumber", "Flowmeter"},
@@ -24,7 +24,7 @@ inline constexpr DialogSpec kDialogs[] = {
 
 enum class Filter { None, Whole, Position, Decimal };
 
-struct FieldSpec {
+struct FieldInfo {
     Kind kind;
     const char* name;
     const char* design_default;
@@ -34,7 +34,7 @@ struct FieldSpec {
     double step;
 };
 
-inline constexpr FieldSpec kFields[] = {
+inline constexpr FieldInfo kFields[] = {
     {Kind::Pump, "rownum", "0", Filter::Position, 0, 2, 1},
     {Kind::Pump, "ninputs", "0", Filter::Whole, 0, 19, 1},
     {Kind::Pump, "num_out_item", "0", Filter::Whole, 0, 19, 1},
@@ -82,13 +82,13 @@ inline constexpr FieldSpec kFields[] = {
     {Kind::DivertValve, "mopen", "100", Filter::None, 0, 100, 1},
 };
 
-struct ComboSpec {
+struct ComboInfo {
     Kind kind;
     const char* name;
     bool checks_typed_text;
 };
 
-inline constexpr ComboSpec kCombos[] = {
+inline constexpr ComboInfo kCombos[] = {
     {Kind::Pump, "item_equip", false},
     {Kind::Pump, "item_out_equip", false},
     {Kind::Vessel, "vess_input_equip", false},
