@@ -86,7 +86,10 @@ QString NumberField::text() const { return edit_->text(); }
 
 void NumberField::set_text(const QString& text) { edit_->setText(text); }
 
-void NumberField::step(int direction) { edit_->setText(stepped_text(edit_->text(), spin_, direction)); }
+void NumberField::step(int direction)
+{
+    edit_->setText(stepped_text(edit_->text(), spin_, direction));
+}
 
 QString NumberField::stepped_text(const QString& text, Spin spin, int direction)
 {

@@ -256,7 +256,8 @@ void PropertyDialog::refuse_own_kind(QComboBox* combo)
     combo->setEditText("Select");
 }
 
-QRadioButton* PropertyDialog::make_option(const char* group, int index, const char* caption, bool on)
+QRadioButton* PropertyDialog::make_option(const char* group, int index, const char* caption,
+                                          bool on)
 {
     if (!options_)
         options_ = new QButtonGroup(this);

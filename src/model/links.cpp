@@ -122,7 +122,8 @@ bool option_state_of(const Cell& cell)
         std::string_view t = cell.text_value();
         size_t start = t.find_first_not_of(' ');
         size_t end = t.find_last_not_of(' ');
-        std::string_view body = start == std::string_view::npos ? t : t.substr(start, end - start + 1);
+        std::string_view body =
+            start == std::string_view::npos ? t : t.substr(start, end - start + 1);
         if (equals_ignoring_case(body, "True"))
             return true;
         if (equals_ignoring_case(body, "False"))

@@ -47,7 +47,8 @@ void edit(QWidget* d, const std::string& edits)
             continue;
         size_t pick_at = item.find('>');
         if (pick_at != std::string::npos) {
-            pick(d, item.substr(0, pick_at).c_str(), QString::fromStdString(item.substr(pick_at + 1)));
+            pick(d, item.substr(0, pick_at).c_str(),
+                 QString::fromStdString(item.substr(pick_at + 1)));
             continue;
         }
         size_t eq = item.find('=');
@@ -180,8 +181,8 @@ void click_controls(QWidget* d, const std::string& clicks)
         if (colon == std::string::npos) {
             click(d, item.c_str());
         } else {
-            QTest::mouseClick(option(d, item.substr(0, colon).c_str(), std::stoi(item.substr(colon + 1))),
-                              Qt::LeftButton);
+            int index = std::stoi(item.substr(colon + 1));
+            QTest::mouseClick(option(d, item.substr(0, colon).c_str(), index), Qt::LeftButton);
         }
     }
 }
@@ -220,7 +221,8 @@ private slots:
         QCOMPARE(bench.messages.boxes.size(), size_t(1));
         const Box& box = bench.messages.boxes[0];
         bool reported = c.message == kOverflow;
-        QCOMPARE(box.text, std::string(c.message == kPosition ? position_message(c.kind) : c.message));
+        const char* message = c.message == kPosition ? position_message(c.kind) : c.message;
+        QCOMPARE(box.text, std::string(message));
         QCOMPARE(box.title, std::string(reported ? "Flowrig" : kind_name(c.kind)));
         QCOMPARE(box.icon, reported ? MsgIcon::None : MsgIcon::Warning);
         QVERIFY(same_sheet(before, bench.ctx.sheet));

@@ -156,7 +156,8 @@ private slots:
             QVERIFY(!option(d, "voptions", 1)->isChecked());
             QVERIFY(option(d, "voptions", 2)->isChecked());
         }
-        const QStringList list = {"Select", "Control Valve", "Valve", "Flowmeter", "Pump", "Vessel"};
+        const QStringList list = {"Select", "Control Valve", "Valve",
+                                  "Flowmeter", "Pump", "Vessel"};
         for (const ComboInfo& info : kCombos) {
             QComboBox* c = combo(shown(bench, info.kind), info.name);
             QStringList items;
@@ -303,7 +304,8 @@ private slots:
         pick(c, own);
         QCOMPARE(c->currentText(), QString("Select"));
         QCOMPARE(bench.messages.boxes.size(), size_t(1));
-        QCOMPARE(bench.messages.last(), std::string("Error : Cannot have same equipment type connected !"));
+        QCOMPARE(bench.messages.last(),
+                 std::string("Error : Cannot have same equipment type connected !"));
         QCOMPARE(bench.messages.boxes[0].title, std::string("Flowrig"));
         QCOMPARE(bench.messages.boxes[0].icon, MsgIcon::None);
 
