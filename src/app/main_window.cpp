@@ -3,6 +3,7 @@
 #include "about/splash_window.h"
 #include "app/extras_commands.h"
 #include "calculator/ui/calculator_window.h"
+#include "dialogs/property_dialogs.h"
 #include "editor/canvas.h"
 #include "model/report_error.h"
 #include "settings/ui/settings_commands.h"
@@ -137,6 +138,7 @@ MainWindow::MainWindow(AppContext& ctx, MainWindowOptions options)
     }
     canvas_ = new Canvas(ctx_, this);
     setCentralWidget(canvas_);
+    new PropertyDialogs(ctx_, this); // fills the open and seed hooks
     build_menus();
     build_toolbar();
     build_grid();

@@ -1,0 +1,91 @@
+#include "dialogs/control_valve_dialog.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace flowrig {
+
+ControlValveDialog::ControlValveDialog(AppContext& ctx, QWidget* parent)
+    : PropertyDialog(ctx, Kind::ControlValve, "orgateprop", "Control Valve Propertites", parent)
+{
+    constexpr auto whole = KeyClass::WholeNumber;
+    constexpr auto decimal = KeyClass::Decimal;
+    QLabel* number = make_number_label("annumber");
+    NumberField* rownum = make_field("rownum", KeyClass::Position, 0, 2, "0");
+    QComboBox* input = make_type_combo("input_1_item");
+    check_typed_text(input);
+    NumberField* input_num = make_field("input_1_num", whole, 0, 19, "0");
+    QComboBox* output = make_type_combo("output_2_item");
+    NumberField* output_num = make_field("output_2_num", whole, 0, 19, "0");
+    QRadioButton* tank = make_option("voptions", 0, "Tank Level :", false);
+    NumberField* vlevelnumber = make_field("vlevelnumber", whole, 0, 19, "0");
+    NumberField* vlevellevel = make_field("vlevellevel", decimal, 0, 100, "0");
+    NumberField* vopen = make_field("vopen", decimal, 0, 100, "0");
+    QRadioButton* time = make_option("voptions", 1, "Time : interval(min.)", false);
+    NumberField* interval = make_field("time_interval_tr", whole, 0, 100, "0");
+    NumberField* time_open = make_field("time_open_tr", decimal, 0, 100, "0");
+    QRadioButton* manual = make_option("voptions", 2, "Manually :", true);
+    NumberField* man_open = make_field("man_open_tr", decimal, 0, 100, "100");
+
+    auto* top = new QGridLayout;
+    top->addWidget(new QLabel("Control Valve  Number :"), 0, 0);
+    top->addWidget(number, 0, 1);
+    top->addWidget(new QLabel("Position :"), 1, 0);
+    top->addWidget(rownum, 1, 1);
+    top->addWidget(new QLabel("Input item :"), 2, 0);
+    top->addWidget(input, 2, 1);
+    top->addWidget(input_num, 2, 2);
+    top->addWidget(new QLabel("Output item :"), 3, 0);
+    top->addWidget(output, 3, 1);
+    top->addWidget(output_num, 3, 2);
+
+    QGridLayout* rules = nullptr;
+    QWidget* adjustments = make_adjustments(rules);
+    rules->addWidget(tank, 1, 0);
+    rules->addWidget(vlevelnumber, 1, 1);
+    rules->addWidget(vlevellevel, 1, 2);
+    rules->addWidget(vopen, 1, 3);
+    rules->addWidget(time, 2, 0);
+    rules->addWidget(interval, 2, 2);
+    rules->addWidget(time_open, 2, 3);
+    rules->addWidget(manual, 3, 0);
+    rules->addWidget(man_open, 3, 3);
+
+    auto* page = new QVBoxLayout(this);
+    page->addLayout(top);
+    page->addWidget(adjustments);
+    page->addLayout(make_buttons());
+
+    Tables t;
+    t.stored = {{33, rownum},
+                {12, input},
+                {13, input_num},
+                {14, output},
+                {15, output_num},
+                {1, tank},
+                {2, vlevelnumber},
+                {3, vlevellevel},
+                {4, vopen},
+                {9, time},
+                {10, interval},
+                {11, time_open},
+                {34, manual},
+                {35, man_open}};
+    t.fill_order = {1, 2, 3, 4, 9, 10, 11, 12, 13, 14, 15, 33, 34, 35};
+    t.seeded = {1, 2, 3, 4, 9, 10, 11, 33, 34, 35};
+    t.links = {{input, input_num, End::Input}, {output, output_num, End::Output1}};
+    t.pump_rule = NumberRule::PumpFromText;
+    t.checks.position = rownum;
+    t.checks.position_message =
+        "Position of Control Valve is incorrect, position can be 0 or 2 only";
+    // Typed keys keep a minus sign out; a pasted negative neighbour number would write
+    // into another item's record, so it is refused like in the other dialogs.
+    t.checks.below_zero = {input_num, output_num};
+    t.checks.item_numbers = {input_num, output_num, vlevelnumber};
+    set_tables(std::move(t));
+}
+
+} // namespace flowrig

@@ -1,0 +1,99 @@
+#include "dialogs/divert_valve_dialog.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace flowrig {
+
+DivertValveDialog::DivertValveDialog(AppContext& ctx, QWidget* parent)
+    : PropertyDialog(ctx, Kind::DivertValve, "ngateprop", "Divert Valve Propertities", parent)
+{
+    constexpr auto whole = KeyClass::WholeNumber;
+    constexpr auto decimal = KeyClass::Decimal;
+    QLabel* number = make_number_label("annumber");
+    NumberField* rownum = make_field("rownum", whole, 0, 2, "0");
+    QComboBox* input = make_type_combo("dv_input_item");
+    NumberField* input_num = make_field("dv_input_num", whole, 0, 19, "0");
+    QComboBox* output1 = make_type_combo("dv_output_1");
+    NumberField* output1_num = make_field("output_num_1", whole, 0, 19, "0");
+    QComboBox* output2 = make_type_combo("dv_output_2");
+    NumberField* output2_num = make_field("output_num_2", whole, 0, 19, "0");
+    QRadioButton* tank = make_option("voptions", 0, "Tank Level :", false);
+    NumberField* vlevelnumber = make_field("vlevelnumber", whole, 0, 19, "0");
+    NumberField* vlevellevel = make_field("vlevellevel", decimal, 0, 100, "0");
+    NumberField* vopen = make_field("vopen", decimal, 0, 100, "0");
+    QRadioButton* time = make_option("voptions", 1, "Time :", false);
+    NumberField* tmin = make_field("tmin", whole, 0, 100, "0");
+    NumberField* topen = make_field("topen", decimal, 0, 100, "0");
+    QRadioButton* manual = make_option("voptions", 2, "Manually (100%):", true);
+    NumberField* mopen = make_field("mopen", std::nullopt, 0, 100, "100");
+
+    auto* top = new QGridLayout;
+    top->addWidget(new QLabel("Divert Valve Number :"), 0, 0);
+    top->addWidget(number, 0, 1);
+    top->addWidget(new QLabel("Position :"), 1, 0);
+    top->addWidget(rownum, 1, 1);
+    top->addWidget(new QLabel("Input item :"), 2, 0);
+    top->addWidget(input, 2, 1);
+    top->addWidget(input_num, 2, 2);
+    top->addWidget(new QLabel("Output item 1 :"), 3, 0);
+    top->addWidget(output1, 3, 1);
+    top->addWidget(output1_num, 3, 2);
+    top->addWidget(new QLabel("Output item 2 :"), 4, 0);
+    top->addWidget(output2, 4, 1);
+    top->addWidget(output2_num, 4, 2);
+
+    QGridLayout* rules = nullptr;
+    QWidget* adjustments = make_adjustments(rules);
+    rules->addWidget(tank, 1, 0);
+    rules->addWidget(vlevelnumber, 1, 1);
+    rules->addWidget(vlevellevel, 1, 2);
+    rules->addWidget(vopen, 1, 3);
+    rules->addWidget(new QLabel("Minute"), 2, 2);
+    rules->addWidget(time, 3, 0);
+    rules->addWidget(tmin, 3, 2);
+    rules->addWidget(topen, 3, 3);
+    rules->addWidget(manual, 4, 0);
+    rules->addWidget(mopen, 4, 3);
+
+    auto* page = new QVBoxLayout(this);
+    page->addLayout(top);
+    page->addWidget(adjustments);
+    page->addLayout(make_buttons());
+
+    Tables t;
+    t.stored = {{33, rownum, Form::Number},
+                {12, input},
+                {13, input_num, Form::Number},
+                {14, output1},
+                {15, output1_num, Form::Number},
+                {16, output2},
+                {17, output2_num, Form::Number},
+                {1, tank},
+                {2, vlevelnumber},
+                {3, vlevellevel},
+                {4, vopen},
+                {5, time},
+                {6, tmin},
+                {7, topen},
+                {8, manual},
+                {9, mopen}};
+    t.fill_order = {1, 2, 3, 4, 5, 6, 7, 8, 9, 12, 13, 14, 15, 16, 17, 33};
+    t.seeded = {1, 2, 3, 4, 5, 6, 7, 8, 9, 33};
+    t.links = {{input, input_num, End::Input},
+               {output1, output1_num, End::Output1},
+               {output2, output2_num, End::Output2}};
+    t.pump_rule = NumberRule::PumpFromText;
+    t.checks.position = rownum;
+    t.checks.position_message = "Position of Valve is incorrect, position can be 0 or 2 only";
+    // Typed keys keep a minus sign out; a pasted negative neighbour number would write
+    // into another item's record, so it is refused like in the other dialogs.
+    t.checks.below_zero = {input_num, output1_num, output2_num};
+    t.checks.item_numbers = {input_num, output1_num, output2_num};
+    set_tables(std::move(t));
+}
+
+} // namespace flowrig

@@ -1,0 +1,95 @@
+#include "dialogs/flowmeter_dialog.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace flowrig {
+
+FlowmeterDialog::FlowmeterDialog(AppContext& ctx, QWidget* parent)
+    : PropertyDialog(ctx, Kind::Flowmeter, "notorprop", "Flow Meter Propertites", parent)
+{
+    constexpr auto whole = KeyClass::WholeNumber;
+    constexpr auto decimal = KeyClass::Decimal;
+    QLabel* number = make_number_label("annumber");
+    NumberField* rownum = make_field("rownum", KeyClass::Position, 0, 2, "0");
+    NumberField* flow_in = make_field("flow_in", decimal, 0, 10000, "100");
+    QComboBox* input = make_type_combo("flow_input_item");
+    NumberField* input_num = make_field("input_item_num", whole, 0, 19, "0");
+    QComboBox* output = make_type_combo("flow_out_item");
+    NumberField* output_num = make_field("flow_num_out", whole, 0, 19, "0");
+    QRadioButton* tank = make_option("voptions", 0, "Tank Level :", false);
+    NumberField* vlevelnumber = make_field("vlevelnumber", whole, 0, 19, "0");
+    NumberField* vlevellevel = make_field("vlevellevel", decimal, 0, 100, "0");
+    NumberField* vopen = make_field("vopen", decimal, 0, 100, "0");
+    QRadioButton* time = make_option("voptions", 1, "Time : interval (Min)", false);
+    NumberField* interval = make_field("Time_interval", whole, 0, 100, "1");
+    NumberField* time_open = make_field("time_per_open", decimal, 0, 100, "0");
+    QRadioButton* manual = make_option("voptions", 2, "Manually :", true);
+    NumberField* man_open = make_field("man_open", decimal, 0, 100, "100");
+
+    auto* top = new QGridLayout;
+    top->addWidget(new QLabel("Flow Meter Number :"), 0, 0);
+    top->addWidget(number, 0, 1);
+    top->addWidget(new QLabel("Position :"), 1, 0);
+    top->addWidget(rownum, 1, 1);
+    top->addWidget(new QLabel("Flow in :"), 2, 0);
+    top->addWidget(flow_in, 2, 1);
+    top->addWidget(new QLabel("Input item :"), 3, 0);
+    top->addWidget(input, 3, 1);
+    top->addWidget(input_num, 3, 2);
+    top->addWidget(new QLabel("Output item :"), 4, 0);
+    top->addWidget(output, 4, 1);
+    top->addWidget(output_num, 4, 2);
+
+    QGridLayout* rules = nullptr;
+    QWidget* adjustments = make_adjustments(rules);
+    rules->addWidget(tank, 1, 0);
+    rules->addWidget(vlevelnumber, 1, 1);
+    rules->addWidget(vlevellevel, 1, 2);
+    rules->addWidget(vopen, 1, 3);
+    rules->addWidget(time, 2, 0);
+    rules->addWidget(interval, 2, 2);
+    rules->addWidget(time_open, 2, 3);
+    rules->addWidget(manual, 3, 0);
+    rules->addWidget(man_open, 3, 3);
+
+    auto* page = new QVBoxLayout(this);
+    page->addLayout(top);
+    page->addWidget(adjustments);
+    page->addLayout(make_buttons());
+
+    Tables t;
+    // The set flow goes to 16, which the dialog reads back, and to 27, the flow in
+    // that a run works on.
+    t.stored = {{33, rownum},
+                {16, flow_in},
+                {27, flow_in},
+                {12, input},
+                {13, input_num},
+                {14, output},
+                {15, output_num},
+                {1, tank},
+                {2, vlevelnumber},
+                {3, vlevellevel},
+                {4, vopen},
+                {9, time},
+                {10, interval},
+                {11, time_open},
+                {5, manual},
+                {18, man_open}};
+    t.fill_order = {1, 2, 3, 4, 5, 16, 9, 10, 11, 12, 13, 14, 15, 18, 33};
+    t.seeded = {1, 2, 3, 4, 5, 9, 10, 11, 18, 27, 33};
+    t.links = {{input, input_num, End::Input}, {output, output_num, End::Output1}};
+    t.checks.position = rownum;
+    t.checks.start_allowed = true;
+    t.checks.position_message =
+        "Position of Flowmeter is incorrect, position can be 0, 1 or 2 only";
+    t.checks.below_zero = {input_num, output_num, vlevelnumber};
+    t.checks.item_numbers = {input_num, output_num, vlevelnumber};
+    set_tables(std::move(t));
+}
+
+} // namespace flowrig

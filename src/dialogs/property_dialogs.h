@@ -1,0 +1,52 @@
+#pragma once
+
+#include "model/cell.h"
+#include "model/flowsheet.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <array>
+#include <utility>
+#include <vector>
+
+class QWidget;
+
+namespace flowrig {
+
+struct AppContext;
+class PropertyDialog;
+
+// The five property dialogs, each created on first use and gone after Okay or its
+// close box. Constructing this fills the context's `open_property_dialog` and
+// `seed_item` hooks; destroying it empties them again.
+class PropertyDialogs : public QObject {
+    Q_OBJECT
+
+public:
+    // The dialogs are windows of `window` (the main window).
+    PropertyDialogs(AppContext& ctx, QWidget* window);
+    ~PropertyDialogs() override;
+
+    // A mouse button going down on item `index`'s icon: the right button (outside
+    // delete mode) opens the kind's dialog on that item.
+    void open_property_dialog(Kind kind, int index, Qt::MouseButton button);
+
+    // The cells a newly placed item of `kind` takes from the kind's dialog as it
+    // stands; the dialog is created hidden, with its design defaults, when absent.
+    std::vector<std::pair<int, Cell>> seed_values(Kind kind);
+    // Write those cells into `slot` (error 9 for a slot outside the table).
+    void seed_item(Kind kind, int slot);
+
+    // The kind's dialog while it exists (shown or hidden), else nullptr.
+    PropertyDialog* dialog(Kind kind) const;
+
+private:
+    PropertyDialog* ensure(Kind kind);
+
+    AppContext& ctx_;
+    QWidget* window_;
+    std::array<QPointer<PropertyDialog>, 5> dialogs_;
+};
+
+} // namespace flowrig
