@@ -2,6 +2,7 @@
 
 #include "about/splash_window.h"
 #include "editor/canvas.h"
+#include "editor/editor_commands.h"
 #include "model/report_error.h"
 #include "settings/ui/settings_dialog.h"
 
@@ -127,6 +128,7 @@ MainWindow::MainWindow(AppContext& ctx, MainWindowOptions options)
     build_toolbar();
     build_grid();
     build_status_bar();
+    wire_editor(*this);
     start_up();
 }
 
