@@ -16,6 +16,10 @@
 
 #include <cmath>
 
+// The built-in bitmaps live in the static GUI library, whose resource object the
+// linker keeps only when something names it.
+static void init_item_bitmaps() { Q_INIT_RESOURCE(icons); }
+
 namespace flowrig {
 
 namespace {
@@ -43,6 +47,8 @@ QPixmap load_item_bitmap(const std::string& program_dir, Kind kind)
             throw RunError(err::kInvalidPicture);
         return pixmap;
     }
+    static const bool registered = (init_item_bitmaps(), true);
+    (void)registered;
     if (!pixmap.load(QString(":/icons/") + file))
         throw RunError(err::kFileNotFound);
     return pixmap;
