@@ -163,8 +163,10 @@ void Canvas::batched(Body&& body)
         Canvas& c;
         ~Guard()
         {
-            if (--c.batch_depth_ == 0)
+            if (--c.batch_depth_ == 0) {
                 c.end_batch();
+                c.update();
+            }
         }
     } guard{*this};
     body();
@@ -177,9 +179,10 @@ void Canvas::clear()
     p.setCompositionMode(QPainter::CompositionMode_Source);
     p.fillRect(back_.rect(), Qt::transparent);
     p.restore();
-    if (batch_depth_ == 0)
+    if (batch_depth_ == 0) {
         end_batch();
-    update();
+        update();
+    }
 }
 
 QPen Canvas::qt_pen(const Pen& pen) const
@@ -202,9 +205,10 @@ void Canvas::line(double x1, double y1, double x2, double y2, const Pen& pen)
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setPen(qt_pen(pen));
     p.drawLine(px(x1, y1), px(x2, y2));
-    if (batch_depth_ == 0)
+    if (batch_depth_ == 0) {
         end_batch();
-    update();
+        update();
+    }
 }
 
 void Canvas::rectangle(double x1, double y1, double x2, double y2, const Pen& pen)
@@ -221,9 +225,10 @@ void Canvas::rectangle(double x1, double y1, double x2, double y2, const Pen& pe
     p.setPen(qp);
     p.setBrush(Qt::NoBrush);
     p.drawRect(r);
-    if (batch_depth_ == 0)
+    if (batch_depth_ == 0) {
         end_batch();
-    update();
+        update();
+    }
 }
 
 void Canvas::circle(double cx, double cy, double radius, const Pen& pen)
@@ -235,11 +240,12 @@ void Canvas::circle(double cx, double cy, double radius, const Pen& pen)
         r = std::max(0.0, r - qp.widthF() / 2.0);
     p.setPen(qp);
     p.setBrush(Qt::NoBrush);
-    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::Antialiasing, false);
     p.drawEllipse(px(cx, cy), r, r);
-    if (batch_depth_ == 0)
+    if (batch_depth_ == 0) {
         end_batch();
-    update();
+        update();
+    }
 }
 
 void Canvas::paintEvent(QPaintEvent* event)

@@ -380,6 +380,13 @@ void CanvasTest::clear_all_and_style_ticks()
     solid->trigger();
     QVERIFY(solid->isChecked() && !dashed->isChecked());
     QCOMPARE(ctx_->draw.draw_style, 0);
+
+    // Display, Grid twice shows the results grid again with its tick.
+    QAction* grid = window_->action("mnugrid");
+    grid->trigger();
+    QVERIFY(!window_->grid()->isVisible() && !grid->isChecked());
+    grid->trigger();
+    QVERIFY(window_->grid()->isVisible() && grid->isChecked());
 }
 
 QTEST_MAIN(CanvasTest)
