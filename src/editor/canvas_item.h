@@ -14,27 +14,27 @@ class Canvas;
 class CanvasItem : public QLabel {
     Q_OBJECT
 
-public:
+  public:
     // An equipment icon of `kind`, number `index`.
-    CanvasItem(Canvas& canvas, Kind kind, int index);
+    CanvasItem(Canvas &canvas, Kind kind, int index);
     // Text label number `index`.
-    CanvasItem(Canvas& canvas, int index);
+    CanvasItem(Canvas &canvas, int index);
 
     bool is_icon() const { return is_icon_; }
     Kind kind() const { return kind_; }
     int index() const { return index_; }
     bool dragging() const { return dragging_; }
 
-protected:
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
+  protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
 
-private:
-    QPoint canvas_pos(QMouseEvent* event) const;
+  private:
+    QPoint canvas_pos(QMouseEvent *event) const;
 
-    Canvas& canvas_;
+    Canvas &canvas_;
     bool is_icon_;
     Kind kind_ = Kind::Pump;
     int index_;

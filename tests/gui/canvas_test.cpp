@@ -18,7 +18,7 @@ using flowrig::test::EditorGuiMessages;
 class CanvasTest : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void init();
     void cleanup();
     void placing_shows_icons_and_stops_at_twenty();
@@ -31,10 +31,10 @@ private slots:
     void delete_mode_deletes_by_double_click_and_esc_leaves_it();
     void clear_all_and_style_ticks();
 
-private:
-    Canvas* canvas() { return window_->canvas(); }
+  private:
+    Canvas *canvas() { return window_->canvas(); }
     // Press on an item, move over the canvas and release at `to` (canvas pixels).
-    void drag(QWidget* item, QPoint to);
+    void drag(QWidget *item, QPoint to);
     double twips(int px) { return canvas()->to_twips(px); }
 
     QTemporaryDir dir_;
@@ -60,7 +60,7 @@ void CanvasTest::init()
     ctx_->open_property_dialog = [this](Kind kind, int n, int button) {
         opened_.push_back({kind, n, button});
     };
-    ctx_->show_text_page = [this](const std::string& text, bool strike, bool underline) {
+    ctx_->show_text_page = [this](const std::string &text, bool strike, bool underline) {
         text_page_ = std::make_tuple(text, strike, underline);
     };
     MainWindowOptions options;
@@ -78,7 +78,7 @@ void CanvasTest::cleanup()
     ctx_.reset();
 }
 
-void CanvasTest::drag(QWidget* item, QPoint to)
+void CanvasTest::drag(QWidget *item, QPoint to)
 {
     QPoint start = item->rect().center();
     QTest::mouseMove(item, start);
@@ -97,7 +97,7 @@ void CanvasTest::placing_shows_icons_and_stops_at_twenty()
         window_->run_command("gand");
     window_->run_command("mnuflowmeter");
     for (int n = 0; n < 20; ++n) {
-        auto* icon = canvas()->icon(Kind::Pump, n);
+        auto *icon = canvas()->icon(Kind::Pump, n);
         QVERIFY(icon->isVisible() && icon->isEnabled());
         QCOMPARE(icon->objectName(), QString("pumpimg"));
         QCOMPARE(icon->property("index").toInt(), n);
@@ -144,14 +144,14 @@ void CanvasTest::dragging_an_icon_drops_it_and_draws_the_connection()
 {
     window_->run_command("gand");
     window_->run_command("nand");
-    Flowsheet& sheet = ctx_->sheet;
+    Flowsheet &sheet = ctx_->sheet;
     sheet.at(attr::kInputKind, 22) = Cell("Pump");
     sheet.at(attr::kInputNumber, 22) = Cell(0);
     sheet.at(attr::kOutputKind, 0) = Cell("Vessel");
     sheet.at(attr::kOutputNumber, 0) = Cell(0);
 
-    CanvasItem* pump = canvas()->icon(Kind::Pump, 0);
-    CanvasItem* vessel = canvas()->icon(Kind::Vessel, 0);
+    CanvasItem *pump = canvas()->icon(Kind::Pump, 0);
+    CanvasItem *vessel = canvas()->icon(Kind::Vessel, 0);
     const QPoint pump_at(100, 300), vessel_at(400, 300);
     drag(pump, pump_at);
     QVERIFY(sheet.at(attr::kDragMark, 0).equals_text("y"));
@@ -179,14 +179,14 @@ void CanvasTest::drops_off_the_bare_canvas_change_nothing()
 {
     window_->run_command("gand");
     window_->run_command("gand");
-    CanvasItem* first = canvas()->icon(Kind::Pump, 0);
-    CanvasItem* second = canvas()->icon(Kind::Pump, 1);
+    CanvasItem *first = canvas()->icon(Kind::Pump, 0);
+    CanvasItem *second = canvas()->icon(Kind::Pump, 1);
     drag(second, QPoint(400, 300));
     QRect before = first->geometry();
     QPoint targets[] = {
-        second->geometry().center(),                          // another icon
-        window_->grid()->geometry().center(),                 // the results grid
-        window_->toolbar()->geometry().center(),              // the toolbar
+        second->geometry().center(),                               // another icon
+        window_->grid()->geometry().center(),                      // the results grid
+        window_->toolbar()->geometry().center(),                   // the toolbar
         QPoint(canvas()->width() + 500, canvas()->height() + 900), // far outside
         QPoint(-3000, -3000),
     };
@@ -214,7 +214,7 @@ void CanvasTest::drawing_tools_draw_and_store_shapes()
     QCOMPARE(canvas()->back_image().pixelColor(200, 300).alpha(), 0);
     QTest::mouseClick(canvas(), Qt::LeftButton, {}, QPoint(300, 300));
     QCOMPARE(canvas()->cursor().shape(), Qt::ArrowCursor);
-    LineTable& lines = ctx_->sheet.lines;
+    LineTable &lines = ctx_->sheet.lines;
     QCOMPARE(lines.line_count, 1);
     QVERIFY(lines.entry(0)[0].equals_number(twips(100)));
     QVERIFY(lines.entry(0)[2].equals_number(twips(300)));
@@ -237,6 +237,13 @@ void CanvasTest::drawing_tools_draw_and_store_shapes()
     ctx_->redraw();
     QCOMPARE(canvas()->back_image().pixelColor(200, 300).rgb(), QColor(255, 0, 0).rgb());
 
+    // Redrawing the connections alone wipes the shapes; the next repaint draws
+    // them again.
+    ctx_->redraw_lines();
+    QCOMPARE(canvas()->back_image().pixelColor(200, 300).alpha(), 0);
+    canvas()->repaint();
+    QCOMPARE(canvas()->back_image().pixelColor(200, 300).rgb(), QColor(255, 0, 0).rgb());
+
     // Delete line: a box around the first line removes it.
     window_->run_command("mnudeleteline");
     QCOMPARE(canvas()->cursor().shape(), Qt::WhatsThisCursor);
@@ -255,13 +262,13 @@ void CanvasTest::labels_insert_move_edit_and_restyle()
     ctx_->draw.text_green = 255;
     ctx_->draw.text_blue = 0;
     ctx_->apply_text("Tank farm", true, false);
-    CanvasItem* label = canvas()->text_label(0);
+    CanvasItem *label = canvas()->text_label(0);
     QVERIFY(label->isVisible() && label->isEnabled());
     QCOMPARE(label->objectName(), QString("protxt"));
     QCOMPARE(label->text(), QString("Tank farm"));
     QVERIFY(label->font().bold() && label->font().strikeOut());
     QCOMPARE(label->palette().color(QPalette::Window), QColor(255, 255, 0));
-    LabelTable& labels = ctx_->sheet.labels;
+    LabelTable &labels = ctx_->sheet.labels;
     QCOMPARE(labels.label_count, 1);
     QVERIFY(labels.entry(0)[9].equals_number(65535));
 
@@ -307,8 +314,8 @@ void CanvasTest::delete_mode_deletes_by_double_click_and_esc_leaves_it()
     window_->run_command("gand");
     window_->run_command("nand");
     ctx_->apply_text("note", false, false);
-    CanvasItem* pump = canvas()->icon(Kind::Pump, 0);
-    CanvasItem* vessel = canvas()->icon(Kind::Vessel, 0);
+    CanvasItem *pump = canvas()->icon(Kind::Pump, 0);
+    CanvasItem *vessel = canvas()->icon(Kind::Vessel, 0);
     ctx_->sheet.at(attr::kOutputKind, 0) = Cell("Vessel");
     ctx_->sheet.at(attr::kInputKind, 22) = Cell("Pump");
     ctx_->sheet.at(attr::kInputNumber, 22) = Cell("0");
@@ -331,7 +338,7 @@ void CanvasTest::delete_mode_deletes_by_double_click_and_esc_leaves_it()
     QVERIFY(canvas()->icon(Kind::Pump, 1)->isVisible());
 
     window_->run_command("delete");
-    CanvasItem* label = canvas()->text_label(0);
+    CanvasItem *label = canvas()->text_label(0);
     QTest::mouseDClick(label, Qt::LeftButton, {}, label->rect().center());
     QVERIFY(!label->isVisible());
     QVERIFY(ctx_->sheet.labels.is_deleted(0));
@@ -369,8 +376,8 @@ void CanvasTest::clear_all_and_style_ticks()
     window_->run_command("gand");
     QVERIFY(canvas()->icon(Kind::Pump, 0)->isVisible());
 
-    QAction* solid = window_->action("mnuprosolid");
-    QAction* dashed = window_->action("mnuprodashed");
+    QAction *solid = window_->action("mnuprosolid");
+    QAction *dashed = window_->action("mnuprodashed");
     dashed->trigger();
     QVERIFY(dashed->isChecked() && !solid->isChecked());
     QCOMPARE(ctx_->draw.draw_style, 1);
@@ -382,7 +389,7 @@ void CanvasTest::clear_all_and_style_ticks()
     QCOMPARE(ctx_->draw.draw_style, 0);
 
     // Display, Grid twice shows the results grid again with its tick.
-    QAction* grid = window_->action("mnugrid");
+    QAction *grid = window_->action("mnugrid");
     grid->trigger();
     QVERIFY(!window_->grid()->isVisible() && !grid->isChecked());
     grid->trigger();
