@@ -37,7 +37,7 @@ struct MaximalCanvas {
         window->resize(1024, 768);
         window->show();
         QApplication::processEvents();
-        Canvas *canvas = window->canvas();
+        Canvas* canvas = window->canvas();
         const double w = canvas->to_twips(canvas->width()) - 600;
         const double h = canvas->to_twips(canvas->height()) - 600;
 
@@ -65,11 +65,11 @@ struct MaximalCanvas {
             }
 
         // 256 committed shapes: lines, rectangles and circles in every style.
-        LineTable &lines = ctx.sheet.lines;
+        LineTable& lines = ctx.sheet.lines;
         const int styles[] = {0, 1, 2, 3, 6};
         for (int k = 0; k < kLineLimit; ++k) {
             lines.prepare_open_entry(styles[k % 5], 1 + k % 4);
-            LineEntry &e = lines.open_entry();
+            LineEntry& e = lines.open_entry();
             double x = 200 + (k * 37) % static_cast<int>(w - 1500);
             double y = 2300 + (k * 53) % static_cast<int>(h - 2800);
             e[0] = Cell(x);
@@ -95,16 +95,16 @@ struct MaximalCanvas {
     }
 };
 
-MaximalCanvas &canvas_fixture()
+MaximalCanvas& canvas_fixture()
 {
     static MaximalCanvas fixture;
     return fixture;
 }
 
-void BM_RepaintMaximalCanvas(benchmark::State &state)
+void BM_RepaintMaximalCanvas(benchmark::State& state)
 {
-    MaximalCanvas &f = canvas_fixture();
-    Canvas *canvas = f.window->canvas();
+    MaximalCanvas& f = canvas_fixture();
+    Canvas* canvas = f.window->canvas();
     for (auto _ : state) {
         // Redraw connections and shapes into the back image, then paint the whole
         // window with its icons and labels.
@@ -114,10 +114,10 @@ void BM_RepaintMaximalCanvas(benchmark::State &state)
 }
 BENCHMARK(BM_RepaintMaximalCanvas)->Unit(benchmark::kMillisecond);
 
-void BM_RubberBandUpdate(benchmark::State &state)
+void BM_RubberBandUpdate(benchmark::State& state)
 {
-    MaximalCanvas &f = canvas_fixture();
-    Canvas *canvas = f.window->canvas();
+    MaximalCanvas& f = canvas_fixture();
+    Canvas* canvas = f.window->canvas();
     f.window->run_command("mnuproline");
     QPointF first(150, 400);
     QMouseEvent press(QEvent::MouseButtonPress, first, canvas->mapToGlobal(first), Qt::LeftButton,
@@ -136,7 +136,7 @@ BENCHMARK(BM_RubberBandUpdate)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char **argv)
+int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

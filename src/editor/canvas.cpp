@@ -27,10 +27,10 @@ namespace flowrig {
 
 namespace {
 
-constexpr const char *kItemLimitText =
+constexpr const char* kItemLimitText =
     "The number limit for this kind of item has been reached (20 items for each kind)";
 
-QString display_text(const std::string &text)
+QString display_text(const std::string& text)
 {
     QString t = QString::fromStdString(text);
     t.replace("\r\n", "\n");
@@ -40,9 +40,9 @@ QString display_text(const std::string &text)
 
 } // namespace
 
-QPixmap load_item_bitmap(const std::string &program_dir, Kind kind)
+QPixmap load_item_bitmap(const std::string& program_dir, Kind kind)
 {
-    const char *file = kind_info(kind).bitmap;
+    const char* file = kind_info(kind).bitmap;
     QString own = QDir(QString::fromStdString(program_dir)).filePath(file);
     QPixmap pixmap;
     if (!program_dir.empty() && QFileInfo(own).isFile()) {
@@ -57,7 +57,7 @@ QPixmap load_item_bitmap(const std::string &program_dir, Kind kind)
     return pixmap;
 }
 
-Canvas::Canvas(AppContext &ctx, QWidget *parent) : QWidget(parent), ctx_(ctx)
+Canvas::Canvas(AppContext& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx)
 {
     setObjectName("canvas");
     double dpi = logicalDpiX();
@@ -70,14 +70,14 @@ Canvas::Canvas(AppContext &ctx, QWidget *parent) : QWidget(parent), ctx_(ctx)
     // All controls exist from the start, hidden and disabled, in index order.
     for (Kind kind : kAllKinds)
         for (int n = 0; n < kItemLimit; ++n) {
-            auto *item = new CanvasItem(*this, kind, n);
+            auto* item = new CanvasItem(*this, kind, n);
             QPointF start = icon_start(kind, n);
             item->move(to_pixels(start.x()), to_pixels(start.y()));
             icons_[static_cast<size_t>(kind)][static_cast<size_t>(n)] = item;
         }
     labels_.reserve(kLabelLimit);
     for (int n = 0; n < kLabelLimit; ++n) {
-        auto *label = new CanvasItem(*this, n);
+        auto* label = new CanvasItem(*this, n);
         QPointF start = label_start(n);
         label->move(to_pixels(start.x()), to_pixels(start.y()));
         labels_.push_back(label);
@@ -114,14 +114,14 @@ QPointF Canvas::label_start(int n)
     return {60.0 + 6.0 * (n % 13), 2496.0 + (n % 25)};
 }
 
-CanvasItem *Canvas::icon(Kind kind, int n) const
+CanvasItem* Canvas::icon(Kind kind, int n) const
 {
     if (n < 0 || n >= kItemLimit)
         return nullptr;
     return icons_[static_cast<size_t>(kind)][static_cast<size_t>(n)];
 }
 
-CanvasItem *Canvas::text_label(int n) const
+CanvasItem* Canvas::text_label(int n) const
 {
     if (n < 0 || n >= static_cast<int>(labels_.size()))
         return nullptr;
@@ -150,7 +150,7 @@ void Canvas::ensure_back_image()
     back_ = next;
 }
 
-QPainter &Canvas::painter()
+QPainter& Canvas::painter()
 {
     ensure_back_image();
     if (!batch_)
@@ -164,11 +164,11 @@ void Canvas::end_batch()
 }
 
 // Many strokes share one painter on the back image; the outermost batch ends it.
-template <class Body> void Canvas::batched(Body &&body)
+template <class Body> void Canvas::batched(Body&& body)
 {
     ++batch_depth_;
     struct Guard {
-        Canvas &c;
+        Canvas& c;
         ~Guard()
         {
             if (--c.batch_depth_ == 0) {
@@ -183,7 +183,7 @@ template <class Body> void Canvas::batched(Body &&body)
 
 void Canvas::clear()
 {
-    QPainter &p = painter();
+    QPainter& p = painter();
     p.save();
     p.setCompositionMode(QPainter::CompositionMode_Source);
     p.fillRect(back_.rect(), Qt::transparent);
@@ -194,33 +194,23 @@ void Canvas::clear()
     }
 }
 
-QPen Canvas::qt_pen(const Pen &pen) const
+QPen Canvas::qt_pen(const Pen& pen) const
 {
     QPen p(QColor(red_of(pen.colour), green_of(pen.colour), blue_of(pen.colour)));
     p.setWidth(std::clamp(pen.width, 1, 255));
     switch (pen.style) {
-    case 1:
-        p.setStyle(Qt::DashLine);
-        break;
-    case 2:
-        p.setStyle(Qt::DotLine);
-        break;
-    case 3:
-        p.setStyle(Qt::DashDotLine);
-        break;
-    case 4:
-        p.setStyle(Qt::DashDotDotLine);
-        break;
-    default:
-        p.setStyle(Qt::SolidLine);
-        break;
+    case 1: p.setStyle(Qt::DashLine); break;
+    case 2: p.setStyle(Qt::DotLine); break;
+    case 3: p.setStyle(Qt::DashDotLine); break;
+    case 4: p.setStyle(Qt::DashDotDotLine); break;
+    default: p.setStyle(Qt::SolidLine); break;
     }
     return p;
 }
 
-void Canvas::line(double x1, double y1, double x2, double y2, const Pen &pen)
+void Canvas::line(double x1, double y1, double x2, double y2, const Pen& pen)
 {
-    QPainter &p = painter();
+    QPainter& p = painter();
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setPen(qt_pen(pen));
     p.drawLine(px(x1, y1), px(x2, y2));
@@ -230,9 +220,9 @@ void Canvas::line(double x1, double y1, double x2, double y2, const Pen &pen)
     }
 }
 
-void Canvas::rectangle(double x1, double y1, double x2, double y2, const Pen &pen)
+void Canvas::rectangle(double x1, double y1, double x2, double y2, const Pen& pen)
 {
-    QPainter &p = painter();
+    QPainter& p = painter();
     QPen qp = qt_pen(pen);
     QRectF r = QRectF(px(x1, y1), px(x2, y2)).normalized();
     if (pen.style == 6) {
@@ -250,9 +240,9 @@ void Canvas::rectangle(double x1, double y1, double x2, double y2, const Pen &pe
     }
 }
 
-void Canvas::circle(double cx, double cy, double radius, const Pen &pen)
+void Canvas::circle(double cx, double cy, double radius, const Pen& pen)
 {
-    QPainter &p = painter();
+    QPainter& p = painter();
     QPen qp = qt_pen(pen);
     double r = std::abs(radius) / twips_per_pixel_;
     if (pen.style == 6)
@@ -267,7 +257,7 @@ void Canvas::circle(double cx, double cy, double radius, const Pen &pen)
     }
 }
 
-void Canvas::paintEvent(QPaintEvent *event)
+void Canvas::paintEvent(QPaintEvent* event)
 {
     if (shapes_stale_) {
         // The connections were redrawn alone, which wiped the shapes: the repaint
@@ -283,7 +273,7 @@ void Canvas::paintEvent(QPaintEvent *event)
         p.drawImage(event->rect(), back_, event->rect());
 }
 
-void Canvas::resizeEvent(QResizeEvent *event)
+void Canvas::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     ensure_back_image();
@@ -327,19 +317,13 @@ ToolSettings Canvas::tool_settings() const
 void Canvas::sync_pointer()
 {
     switch (tool_.pointer()) {
-    case PointerShape::Normal:
-        unsetCursor();
-        break;
-    case PointerShape::Crosshair:
-        setCursor(Qt::CrossCursor);
-        break;
-    case PointerShape::Question:
-        setCursor(Qt::WhatsThisCursor);
-        break;
+    case PointerShape::Normal: unsetCursor(); break;
+    case PointerShape::Crosshair: setCursor(Qt::CrossCursor); break;
+    case PointerShape::Question: setCursor(Qt::WhatsThisCursor); break;
     }
 }
 
-void Canvas::mousePressEvent(QMouseEvent *event)
+void Canvas::mousePressEvent(QMouseEvent* event)
 {
     QPointF p = event->position();
     batched([&] {
@@ -353,7 +337,7 @@ void Canvas::mousePressEvent(QMouseEvent *event)
     sync_pointer();
 }
 
-void Canvas::mouseMoveEvent(QMouseEvent *event)
+void Canvas::mouseMoveEvent(QMouseEvent* event)
 {
     if (tool_.click_count() != 1 && !tool_.delete_box_started())
         return;
@@ -367,7 +351,7 @@ void Canvas::mouseMoveEvent(QMouseEvent *event)
     });
 }
 
-void Canvas::mouseDoubleClickEvent(QMouseEvent *event)
+void Canvas::mouseDoubleClickEvent(QMouseEvent* event)
 {
     // A double-click on the bare canvas only leaves delete mode.
     if (tool_.delete_mode()) {
@@ -393,7 +377,7 @@ void Canvas::show_item(Kind kind)
         return;
     }
     trap(ctx_.msg(), [&] {
-        CanvasItem *item = icon(kind, n);
+        CanvasItem* item = icon(kind, n);
         QPointF start = icon_start(kind, n);
         item->move(to_pixels(start.x()), to_pixels(start.y()));
         item->show();
@@ -409,24 +393,24 @@ void Canvas::show_item(Kind kind)
 
 // ---- drag and drop ----
 
-QWidget *Canvas::top_child_at(QPoint pos) const
+QWidget* Canvas::top_child_at(QPoint pos) const
 {
-    QWidget *w = childAt(pos);
+    QWidget* w = childAt(pos);
     while (w && w->parentWidget() != this)
         w = w->parentWidget();
     return w;
 }
 
-void Canvas::mark_dragged_over(QWidget *widget)
+void Canvas::mark_dragged_over(QWidget* widget)
 {
-    auto *item = qobject_cast<CanvasItem *>(widget);
+    auto* item = qobject_cast<CanvasItem*>(widget);
     if (!item || !item->is_icon())
         return;
     trap(ctx_.msg(),
          [&] { ctx_.sheet.at(attr::kDragMark, slot_of(item->kind(), item->index())) = Cell("y"); });
 }
 
-void Canvas::item_hovered(CanvasItem &item)
+void Canvas::item_hovered(CanvasItem& item)
 {
     if (item.is_icon())
         drag_item_ = ItemRef{item.kind(), item.index()};
@@ -434,7 +418,7 @@ void Canvas::item_hovered(CanvasItem &item)
         current_label_ = item.index();
 }
 
-void Canvas::begin_drag(CanvasItem &item, QPoint pos)
+void Canvas::begin_drag(CanvasItem& item, QPoint pos)
 {
     // The pointer is over the item as the press comes, so it is the item last
     // moved over even when no move event preceded the press.
@@ -446,13 +430,13 @@ void Canvas::begin_drag(CanvasItem &item, QPoint pos)
     outline_->raise();
 }
 
-void Canvas::drag_move(CanvasItem &item, QPoint pos)
+void Canvas::drag_move(CanvasItem& item, QPoint pos)
 {
     outline_->move(pos - QPoint(item.width() / 2, item.height() / 2));
     mark_dragged_over(top_child_at(pos));
 }
 
-void Canvas::drag_release(CanvasItem &item, QPoint pos)
+void Canvas::drag_release(CanvasItem& item, QPoint pos)
 {
     outline_->hide();
     // Only the bare canvas takes a drop: not another icon, a label, the toolbar or
@@ -462,7 +446,7 @@ void Canvas::drag_release(CanvasItem &item, QPoint pos)
     drop(item, pos);
 }
 
-void Canvas::drop(CanvasItem &item, QPoint pos)
+void Canvas::drop(CanvasItem& item, QPoint pos)
 {
     const double x = to_twips(pos.x());
     const double y = to_twips(pos.y());
@@ -480,7 +464,7 @@ void Canvas::drop(CanvasItem &item, QPoint pos)
     repaint_all();
 }
 
-void Canvas::item_right_pressed(CanvasItem &item)
+void Canvas::item_right_pressed(CanvasItem& item)
 {
     if (item.is_icon())
         ctx_.open_property_dialog(item.kind(), item.index(), Qt::RightButton);
@@ -488,7 +472,7 @@ void Canvas::item_right_pressed(CanvasItem &item)
 
 // ---- deleting ----
 
-void Canvas::item_double_clicked(CanvasItem &item)
+void Canvas::item_double_clicked(CanvasItem& item)
 {
     if (tool_.delete_mode()) {
         bool ok = trap(ctx_.msg(), [&] {
@@ -533,9 +517,9 @@ void Canvas::clear_sim()
 
 // ---- text labels ----
 
-void Canvas::style_label(int n, const LabelStyle &style)
+void Canvas::style_label(int n, const LabelStyle& style)
 {
-    CanvasItem *label = text_label(n);
+    CanvasItem* label = text_label(n);
     if (!label)
         throw RunError(err::kOutOfBounds);
     QFont font(QString::fromStdString(style.font.name));
@@ -557,7 +541,7 @@ void Canvas::style_label(int n, const LabelStyle &style)
 
 namespace {
 
-LabelStyle current_style(const AppContext &ctx, const std::string &text, bool strike,
+LabelStyle current_style(const AppContext& ctx, const std::string& text, bool strike,
                          bool underline)
 {
     LabelStyle style;
@@ -571,7 +555,7 @@ LabelStyle current_style(const AppContext &ctx, const std::string &text, bool st
 
 } // namespace
 
-void Canvas::image_insert_text(const std::string &text, bool strike, bool underline)
+void Canvas::image_insert_text(const std::string& text, bool strike, bool underline)
 {
     trap(ctx_.msg(), [&] {
         int n = ctx_.sheet.labels.label_count;
@@ -580,7 +564,7 @@ void Canvas::image_insert_text(const std::string &text, bool strike, bool underl
             return;
         }
         LabelStyle style = current_style(ctx_, text, strike, underline);
-        CanvasItem *label = text_label(n);
+        CanvasItem* label = text_label(n);
         QPointF start = label_start(n);
         label->move(to_pixels(start.x()), to_pixels(start.y()));
         label->show();
@@ -591,7 +575,7 @@ void Canvas::image_insert_text(const std::string &text, bool strike, bool underl
     });
 }
 
-void Canvas::apply_text(const std::string &text, bool strike, bool underline)
+void Canvas::apply_text(const std::string& text, bool strike, bool underline)
 {
     ctx_.draw.text_font = ctx_.draw.font_dialog;
     if (!text_edit_mode_) {
@@ -621,7 +605,7 @@ void Canvas::edit_text()
         ctx_.draw.font_dialog = style.font;
         text_edit_mode_ = true;
         ctx_.show_text_page(style.text, style.strike, style.underline);
-    } catch (const RunError &e) {
+    } catch (const RunError& e) {
         report_quietly(ctx_.msg(), e);
     }
 }

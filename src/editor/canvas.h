@@ -25,7 +25,7 @@ class CanvasItem;
 struct ItemRef {
     Kind kind;
     int number;
-    bool operator==(const ItemRef &) const = default;
+    bool operator==(const ItemRef&) const = default;
 };
 
 // The main window's client area under the menu bar. Positions are twips in the
@@ -36,7 +36,7 @@ class Canvas : public QWidget, public CanvasPainter {
     Q_OBJECT
 
   public:
-    explicit Canvas(AppContext &ctx, QWidget *parent = nullptr);
+    explicit Canvas(AppContext& ctx, QWidget* parent = nullptr);
     ~Canvas() override;
 
     double twips_per_pixel() const { return twips_per_pixel_; }
@@ -48,15 +48,15 @@ class Canvas : public QWidget, public CanvasPainter {
 
     // CanvasPainter: drawing into the back image.
     void clear() override;
-    void line(double x1, double y1, double x2, double y2, const Pen &pen) override;
-    void rectangle(double x1, double y1, double x2, double y2, const Pen &pen) override;
-    void circle(double cx, double cy, double radius, const Pen &pen) override;
+    void line(double x1, double y1, double x2, double y2, const Pen& pen) override;
+    void rectangle(double x1, double y1, double x2, double y2, const Pen& pen) override;
+    void circle(double cx, double cy, double radius, const Pen& pen) override;
 
-    const QImage &back_image() const { return back_; }
+    const QImage& back_image() const { return back_; }
 
     // Editor state.
-    DrawTool &tool() { return tool_; }
-    const DrawTool &tool() const { return tool_; }
+    DrawTool& tool() { return tool_; }
+    const DrawTool& tool() const { return tool_; }
     std::optional<ItemRef> drag_item() const { return drag_item_; }
     std::optional<int> current_label() const { return current_label_; }
     bool text_edit_mode() const { return text_edit_mode_; }
@@ -65,8 +65,8 @@ class Canvas : public QWidget, public CanvasPainter {
     void sync_pointer();
 
     // Icons and labels.
-    CanvasItem *icon(Kind kind, int n) const;
-    CanvasItem *text_label(int n) const;
+    CanvasItem* icon(Kind kind, int n) const;
+    CanvasItem* text_label(int n) const;
     // Where icon n of a kind and label n first appear, twips.
     static QPointF icon_start(Kind kind, int n);
     static QPointF label_start(int n);
@@ -84,43 +84,43 @@ class Canvas : public QWidget, public CanvasPainter {
     void clear_sim();
 
     // Text labels.
-    void apply_text(const std::string &text, bool strike, bool underline);
-    void image_insert_text(const std::string &text, bool strike, bool underline);
+    void apply_text(const std::string& text, bool strike, bool underline);
+    void image_insert_text(const std::string& text, bool strike, bool underline);
     void edit_text();
 
     // Delete modes from the menus; Esc.
     void escape();
 
     // From the icons and labels.
-    void begin_drag(CanvasItem &item, QPoint pos);
-    void drag_move(CanvasItem &item, QPoint pos);
-    void drag_release(CanvasItem &item, QPoint pos);
-    void item_hovered(CanvasItem &item);
-    void item_right_pressed(CanvasItem &item);
-    void item_double_clicked(CanvasItem &item);
+    void begin_drag(CanvasItem& item, QPoint pos);
+    void drag_move(CanvasItem& item, QPoint pos);
+    void drag_release(CanvasItem& item, QPoint pos);
+    void item_hovered(CanvasItem& item);
+    void item_right_pressed(CanvasItem& item);
+    void item_double_clicked(CanvasItem& item);
 
     // Show a label's widget with the style of its entry.
-    void style_label(int n, const LabelStyle &style);
+    void style_label(int n, const LabelStyle& style);
 
   protected:
-    void paintEvent(QPaintEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
-    AppContext &ctx_;
+    AppContext& ctx_;
 
   private:
-    QPen qt_pen(const Pen &pen) const;
+    QPen qt_pen(const Pen& pen) const;
     void ensure_back_image();
-    QPainter &painter();
+    QPainter& painter();
     void end_batch();
-    template <class Body> void batched(Body &&body);
+    template <class Body> void batched(Body&& body);
     QPointF px(double x, double y) const { return {x / twips_per_pixel_, y / twips_per_pixel_}; }
-    QWidget *top_child_at(QPoint pos) const;
-    void drop(CanvasItem &item, QPoint pos);
-    void mark_dragged_over(QWidget *widget);
+    QWidget* top_child_at(QPoint pos) const;
+    void drop(CanvasItem& item, QPoint pos);
+    void mark_dragged_over(QWidget* widget);
 
     double twips_per_pixel_ = 15.0;
     QColor background_ = Qt::white;
@@ -134,14 +134,14 @@ class Canvas : public QWidget, public CanvasPainter {
     std::optional<ItemRef> drag_item_;
     std::optional<int> current_label_;
     bool text_edit_mode_ = false;
-    std::array<std::array<CanvasItem *, kItemLimit>, 5> icons_{};
-    std::vector<CanvasItem *> labels_;
-    QRubberBand *outline_ = nullptr;
+    std::array<std::array<CanvasItem*, kItemLimit>, 5> icons_{};
+    std::vector<CanvasItem*> labels_;
+    QRubberBand* outline_ = nullptr;
 };
 
 // A kind's bitmap: the file in the program directory when there is one (so a user
 // can swap in a picture of their own), else the built-in one. A file that is not a
 // readable picture is error 481; no picture at all is error 53.
-QPixmap load_item_bitmap(const std::string &program_dir, Kind kind);
+QPixmap load_item_bitmap(const std::string& program_dir, Kind kind);
 
 } // namespace flowrig

@@ -6,7 +6,7 @@
 
 namespace flowrig {
 
-CanvasItem::CanvasItem(Canvas &canvas, Kind kind, int index)
+CanvasItem::CanvasItem(Canvas& canvas, Kind kind, int index)
     : QLabel(&canvas), canvas_(canvas), is_icon_(true), kind_(kind), index_(index)
 {
     setObjectName(kind_info(kind).icon_array);
@@ -19,7 +19,7 @@ CanvasItem::CanvasItem(Canvas &canvas, Kind kind, int index)
     setEnabled(false);
 }
 
-CanvasItem::CanvasItem(Canvas &canvas, int index)
+CanvasItem::CanvasItem(Canvas& canvas, int index)
     : QLabel(&canvas), canvas_(canvas), is_icon_(false), index_(index)
 {
     setObjectName("protxt");
@@ -29,12 +29,12 @@ CanvasItem::CanvasItem(Canvas &canvas, int index)
     setEnabled(false);
 }
 
-QPoint CanvasItem::canvas_pos(QMouseEvent *event) const
+QPoint CanvasItem::canvas_pos(QMouseEvent* event) const
 {
     return mapTo(&canvas_, event->position().toPoint());
 }
 
-void CanvasItem::mousePressEvent(QMouseEvent *event)
+void CanvasItem::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton) {
         dragging_ = true;
@@ -45,7 +45,7 @@ void CanvasItem::mousePressEvent(QMouseEvent *event)
     event->accept();
 }
 
-void CanvasItem::mouseMoveEvent(QMouseEvent *event)
+void CanvasItem::mouseMoveEvent(QMouseEvent* event)
 {
     // The implicit grab sends every move of a drag here, wherever the pointer is.
     if (dragging_)
@@ -55,7 +55,7 @@ void CanvasItem::mouseMoveEvent(QMouseEvent *event)
     event->accept();
 }
 
-void CanvasItem::mouseReleaseEvent(QMouseEvent *event)
+void CanvasItem::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton && dragging_) {
         dragging_ = false;
@@ -64,7 +64,7 @@ void CanvasItem::mouseReleaseEvent(QMouseEvent *event)
     event->accept();
 }
 
-void CanvasItem::mouseDoubleClickEvent(QMouseEvent *event)
+void CanvasItem::mouseDoubleClickEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton)
         canvas_.item_double_clicked(*this);

@@ -16,9 +16,9 @@ class CanvasItem : public QLabel {
 
   public:
     // An equipment icon of `kind`, number `index`.
-    CanvasItem(Canvas &canvas, Kind kind, int index);
+    CanvasItem(Canvas& canvas, Kind kind, int index);
     // Text label number `index`.
-    CanvasItem(Canvas &canvas, int index);
+    CanvasItem(Canvas& canvas, int index);
 
     bool is_icon() const { return is_icon_; }
     Kind kind() const { return kind_; }
@@ -26,15 +26,15 @@ class CanvasItem : public QLabel {
     bool dragging() const { return dragging_; }
 
   protected:
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
   private:
-    QPoint canvas_pos(QMouseEvent *event) const;
+    QPoint canvas_pos(QMouseEvent* event) const;
 
-    Canvas &canvas_;
+    Canvas& canvas_;
     bool is_icon_;
     Kind kind_ = Kind::Pump;
     int index_;

@@ -6,18 +6,19 @@
 #include <QAction>
 
 #include <memory>
+#include <optional>
 #include <utility>
 
 namespace flowrig {
 
-void wire_editor(MainWindow &window)
+void wire_editor(MainWindow& window)
 {
-    Canvas *canvas = window.canvas();
-    AppContext &ctx = window.context();
+    Canvas* canvas = window.canvas();
+    AppContext& ctx = window.context();
 
     struct Placing {
-        const char *menu;
-        const char *key;
+        const char* menu;
+        const char* key;
         Kind kind;
     };
     const Placing placing[] = {
@@ -27,14 +28,14 @@ void wire_editor(MainWindow &window)
         {"mnuvalves", "ngate", Kind::DivertValve},
         {"mnuflowmeter", "nor", Kind::Flowmeter},
     };
-    for (const Placing &p : placing) {
+    for (const Placing& p : placing) {
         Kind kind = p.kind;
         auto show = [canvas, kind] { canvas->show_item(kind); };
         window.register_command(p.menu, show);
         window.register_command(p.key, show);
     }
 
-    auto tool = [&window, canvas](const char *name, void (DrawTool::*choose)()) {
+    auto tool = [&window, canvas](const char* name, void (DrawTool::*choose)()) {
         window.register_command(name, [canvas, choose] {
             (canvas->tool().*choose)();
             canvas->sync_pointer();
@@ -52,8 +53,8 @@ void wire_editor(MainWindow &window)
     // Solid and Dashed tick each other off; choosing the ticked one again changes
     // nothing. Qt flips a checkable entry's tick before the command runs, so the
     // tick before the click is kept here.
-    QAction *solid = window.action("mnuprosolid");
-    QAction *dashed = window.action("mnuprodashed");
+    QAction* solid = window.action("mnuprosolid");
+    QAction* dashed = window.action("mnuprodashed");
     auto ticks = std::make_shared<std::pair<bool, bool>>(true, false);
     auto set_ticks = [solid, dashed, ticks](bool s, bool d) {
         *ticks = {s, d};
@@ -95,9 +96,20 @@ void wire_editor(MainWindow &window)
     ctx.delete_mode = [canvas] { return canvas->tool().delete_mode(); };
     ctx.redraw = [canvas] { canvas->repaint_all(); };
     ctx.redraw_lines = [canvas] { canvas->redraw_connections(); };
-    ctx.apply_text = [canvas](const std::string &text, bool strike, bool underline) {
+    ctx.apply_text = [canvas](const std::string& text, bool strike, bool underline) {
         canvas->apply_text(text, strike, underline);
     };
+}
+
+bool choose_text_font(AppContext& ctx)
+{
+    if (!ctx.files)
+        return false;
+    std::optional<FontChoice> font = ctx.files->choose_font(ctx.draw.font_dialog);
+    if (!font)
+        return false;
+    ctx.draw.font_dialog = *font;
+    return true;
 }
 
 } // namespace flowrig

@@ -4,7 +4,7 @@ namespace flowrig {
 
 namespace {
 
-Pen entry_colour_pen(const LineEntry &e, const ToolSettings &s)
+Pen entry_colour_pen(const LineEntry& e, const ToolSettings& s)
 {
     Pen pen = entry_pen(e);
     // The pen in force is the current one; only the colour comes from the entry.
@@ -66,8 +66,8 @@ void DrawTool::leave_delete_mode()
     delete_mode_ = false;
 }
 
-void DrawTool::press(Flowsheet &sheet, const ToolSettings &s, double x, double y,
-                     CanvasPainter &painter, Messages &messages)
+void DrawTool::press(Flowsheet& sheet, const ToolSettings& s, double x, double y,
+                     CanvasPainter& painter, Messages& messages)
 {
     sheet.lines.prepare_open_entry(s.style, s.width);
     if (pointer_ == PointerShape::Normal)
@@ -78,7 +78,7 @@ void DrawTool::press(Flowsheet &sheet, const ToolSettings &s, double x, double y
         if (delete_mode_)
             delete_box_started_ = true;
         if (line_mode_ || square_mode_ || circle_mode_) {
-            LineEntry &e = sheet.lines.open_entry();
+            LineEntry& e = sheet.lines.open_entry();
             e[0] = Cell(x);
             e[1] = Cell(y);
             e[5] = Cell(red_of(s.colour));
@@ -92,8 +92,8 @@ void DrawTool::press(Flowsheet &sheet, const ToolSettings &s, double x, double y
     }
 }
 
-void DrawTool::second_click(Flowsheet &sheet, const ToolSettings &s, Point p,
-                            CanvasPainter &painter, Messages &messages)
+void DrawTool::second_click(Flowsheet& sheet, const ToolSettings& s, Point p,
+                            CanvasPainter& painter, Messages& messages)
 {
     if (delete_mode_) {
         draw_delete_box(s, p, painter);
@@ -102,7 +102,7 @@ void DrawTool::second_click(Flowsheet &sheet, const ToolSettings &s, Point p,
         redraw_canvas(sheet, painter, messages);
     }
     if (line_mode_) {
-        LineEntry &e = sheet.lines.open_entry();
+        LineEntry& e = sheet.lines.open_entry();
         painter.line(first_.x, first_.y, p.x, p.y, entry_colour_pen(e, s));
         e[2] = Cell(p.x);
         e[3] = Cell(p.y);
@@ -120,7 +120,7 @@ void DrawTool::second_click(Flowsheet &sheet, const ToolSettings &s, Point p,
             ++sheet.lines.line_count;
             sheet.lines.prepare_open_entry(s.style, s.width);
             auto copy = parallel_line(first_, p, s.dline_distance);
-            LineEntry &c = sheet.lines.open_entry();
+            LineEntry& c = sheet.lines.open_entry();
             painter.line(copy[0].x, copy[0].y, copy[1].x, copy[1].y, entry_pen(c));
             c[0] = Cell(copy[0].x);
             c[1] = Cell(copy[0].y);
@@ -130,14 +130,14 @@ void DrawTool::second_click(Flowsheet &sheet, const ToolSettings &s, Point p,
         }
     }
     if (square_mode_) {
-        LineEntry &e = sheet.lines.open_entry();
+        LineEntry& e = sheet.lines.open_entry();
         painter.rectangle(first_.x, first_.y, p.x, p.y, entry_pen(e));
         e[2] = Cell(p.x);
         e[3] = Cell(p.y);
         e[4] = Cell(kLineRectangle);
     }
     if (circle_mode_) {
-        LineEntry &e = sheet.lines.open_entry();
+        LineEntry& e = sheet.lines.open_entry();
         double r = circle_radius(first_, p);
         painter.circle(first_.x, first_.y, r, entry_pen(e));
         e[2] = Cell(r);
@@ -146,7 +146,7 @@ void DrawTool::second_click(Flowsheet &sheet, const ToolSettings &s, Point p,
     finish(sheet);
 }
 
-void DrawTool::finish(Flowsheet &sheet)
+void DrawTool::finish(Flowsheet& sheet)
 {
     pointer_ = PointerShape::Normal;
     line_mode_ = arrow_mode_ = dline_mode_ = square_mode_ = circle_mode_ = false;
@@ -156,13 +156,13 @@ void DrawTool::finish(Flowsheet &sheet)
     sheet.lines.commit(); // error 6 past 256 entries; the tool is idle already
 }
 
-void DrawTool::draw_delete_box(const ToolSettings &s, Point p, CanvasPainter &painter) const
+void DrawTool::draw_delete_box(const ToolSettings& s, Point p, CanvasPainter& painter) const
 {
     painter.rectangle(first_.x, first_.y, p.x, p.y, Pen{1, 1, s.text_colour});
 }
 
-void DrawTool::move(const Flowsheet &sheet, const ToolSettings &s, double x, double y,
-                    bool button_held, CanvasPainter &painter, Messages &messages)
+void DrawTool::move(const Flowsheet& sheet, const ToolSettings& s, double x, double y,
+                    bool button_held, CanvasPainter& painter, Messages& messages)
 {
     if (click_count_ == 1) {
         redraw_canvas(sheet, painter, messages);

@@ -20,7 +20,7 @@ struct ToolSettings {
     std::uint32_t text_colour = 0; // the window's text colour (delete box outline)
 };
 
-inline constexpr const char *kNoLinesDeleted =
+inline constexpr const char* kNoLinesDeleted =
     "No lines deleted ! Please ensure the line is enclosed and the Delete Box has been drawn "
     "from Top Left to Bottom Right ! Veiw Help";
 
@@ -43,11 +43,11 @@ class DrawTool {
     void leave_delete_mode();
 
     // A press on the canvas at (x, y) twips. Throws RunError; what was written stays.
-    void press(Flowsheet &sheet, const ToolSettings &settings, double x, double y,
-               CanvasPainter &painter, Messages &messages);
+    void press(Flowsheet& sheet, const ToolSettings& settings, double x, double y,
+               CanvasPainter& painter, Messages& messages);
     // A pointer move over the canvas.
-    void move(const Flowsheet &sheet, const ToolSettings &settings, double x, double y,
-              bool button_held, CanvasPainter &painter, Messages &messages);
+    void move(const Flowsheet& sheet, const ToolSettings& settings, double x, double y,
+              bool button_held, CanvasPainter& painter, Messages& messages);
 
     PointerShape pointer() const { return pointer_; }
     int click_count() const { return click_count_; }
@@ -62,10 +62,10 @@ class DrawTool {
     bool delete_box_started() const { return delete_box_started_; }
 
   private:
-    void second_click(Flowsheet &sheet, const ToolSettings &settings, Point p,
-                      CanvasPainter &painter, Messages &messages);
-    void finish(Flowsheet &sheet);
-    void draw_delete_box(const ToolSettings &settings, Point p, CanvasPainter &painter) const;
+    void second_click(Flowsheet& sheet, const ToolSettings& settings, Point p,
+                      CanvasPainter& painter, Messages& messages);
+    void finish(Flowsheet& sheet);
+    void draw_delete_box(const ToolSettings& settings, Point p, CanvasPainter& painter) const;
 
     PointerShape pointer_ = PointerShape::Normal;
     int click_count_ = 0;

@@ -10,7 +10,7 @@ namespace flowrig {
 
 namespace {
 
-int colour_part(const Cell &cell)
+int colour_part(const Cell& cell)
 {
     // A colour part beyond 0 to 255 counts as its nearest limit, as the colour
     // function of the drawing layer takes it.
@@ -18,7 +18,7 @@ int colour_part(const Cell &cell)
     return static_cast<int>(std::clamp(v, 0.0, 255.0));
 }
 
-int small_int(const Cell &cell)
+int small_int(const Cell& cell)
 {
     double v = cell.numeric();
     if (!(v >= -32768.0 && v <= 32767.0))
@@ -28,7 +28,7 @@ int small_int(const Cell &cell)
 
 } // namespace
 
-void redraw_lines(const EquipmentTable &equipment, CanvasPainter &painter)
+void redraw_lines(const EquipmentTable& equipment, CanvasPainter& painter)
 {
     painter.clear();
     const Pen grey{0, 1, kConnectionGrey};
@@ -43,7 +43,7 @@ void redraw_lines(const EquipmentTable &equipment, CanvasPainter &painter)
     }
 }
 
-Pen entry_pen(const LineEntry &e)
+Pen entry_pen(const LineEntry& e)
 {
     Pen pen;
     pen.style = small_int(e[8]);
@@ -52,11 +52,11 @@ Pen entry_pen(const LineEntry &e)
     return pen;
 }
 
-void proredraw_lines(const LineTable &lines, CanvasPainter &painter, Messages &messages)
+void proredraw_lines(const LineTable& lines, CanvasPainter& painter, Messages& messages)
 {
     try {
         for (int i = 0; i < lines.line_count; ++i) {
-            const LineEntry &e = lines.entry(i);
+            const LineEntry& e = lines.entry(i);
             double kind = e[4].numeric();
             if (kind == kLineStraight || kind == kLineRectangle) {
                 double x1 = e[0].numeric(), y1 = e[1].numeric();
@@ -71,12 +71,12 @@ void proredraw_lines(const LineTable &lines, CanvasPainter &painter, Messages &m
                 painter.circle(e[0].numeric(), e[1].numeric(), e[2].numeric(), entry_pen(e));
             }
         }
-    } catch (const RunError &e) {
+    } catch (const RunError& e) {
         report_quietly(messages, e);
     }
 }
 
-void redraw_canvas(const Flowsheet &sheet, CanvasPainter &painter, Messages &messages)
+void redraw_canvas(const Flowsheet& sheet, CanvasPainter& painter, Messages& messages)
 {
     redraw_lines(sheet.equipment, painter);
     proredraw_lines(sheet.lines, painter, messages);
@@ -133,11 +133,11 @@ double circle_radius(Point centre, Point second)
     return std::abs(second.x - centre.x);
 }
 
-bool delete_box(LineTable &lines, Point first, Point second)
+bool delete_box(LineTable& lines, Point first, Point second)
 {
     bool deleted = false;
     for (int i = 0; i < lines.line_count; ++i) {
-        LineEntry &e = lines.entry(i);
+        LineEntry& e = lines.entry(i);
         if (e[0].numeric() > first.x && e[2].numeric() < second.x && e[1].numeric() > first.y &&
             e[3].numeric() < second.y) {
             lines.blank(i);
@@ -147,15 +147,13 @@ bool delete_box(LineTable &lines, Point first, Point second)
     return deleted;
 }
 
-void report_quietly(Messages &messages, const RunError &error)
+void report_quietly(Messages& messages, const RunError& error)
 {
     switch (error.code()) {
     case err::kOverflow:
     case err::kOutOfBounds:
-    case err::kTypeMismatch:
-        return;
-    default:
-        report_error(messages, error);
+    case err::kTypeMismatch: return;
+    default: report_error(messages, error);
     }
 }
 

@@ -6,7 +6,7 @@
 
 namespace flowrig {
 
-int item_number(const Cell &cell)
+int item_number(const Cell& cell)
 {
     double v = cell.numeric();
     if (!(v > -32768.5 && v < 32767.5))
@@ -14,8 +14,8 @@ int item_number(const Cell &cell)
     return static_cast<int>(std::nearbyint(v));
 }
 
-std::optional<LinkTarget> linked_item(const Flowsheet &sheet, const Cell &kind_cell,
-                                      const Cell &number_cell, Kind own)
+std::optional<LinkTarget> linked_item(const Flowsheet& sheet, const Cell& kind_cell,
+                                      const Cell& number_cell, Kind own)
 {
     (void)sheet;
     std::optional<Kind> kind = kind_of_link(kind_cell);
@@ -30,7 +30,7 @@ std::optional<LinkTarget> linked_item(const Flowsheet &sheet, const Cell &kind_c
 
 namespace {
 
-bool names_no_item(const Cell &c)
+bool names_no_item(const Cell& c)
 {
     if (c.is_empty())
         return true;
@@ -39,7 +39,7 @@ bool names_no_item(const Cell &c)
     return c.is_number() && c.number_value() == 0;
 }
 
-bool names_item(const Flowsheet &sheet, int slot, int kind_attr, int number_attr, Kind kind, int n)
+bool names_item(const Flowsheet& sheet, int slot, int kind_attr, int number_attr, Kind kind, int n)
 {
     return sheet.at(kind_attr, slot).equals_text(kind_name(kind)) &&
            sheet.at(number_attr, slot).equals_number(n);
@@ -47,14 +47,14 @@ bool names_item(const Flowsheet &sheet, int slot, int kind_attr, int number_attr
 
 } // namespace
 
-void drop_item(Flowsheet &sheet, Kind kind, int n, double x, double y)
+void drop_item(Flowsheet& sheet, Kind kind, int n, double x, double y)
 {
     const int s = slot_of(kind, n);
     sheet.at(attr::kAnchorX, s) = Cell(x);
     sheet.at(attr::kAnchorY, s) = Cell(y);
 
     // Input side: the feeding item's output end comes to the drop point.
-    const Cell &in_kind = sheet.at(attr::kInputKind, s);
+    const Cell& in_kind = sheet.at(attr::kInputKind, s);
     if (names_no_item(in_kind)) {
         sheet.at(attr::kInputEndX, s) = Cell(0.0);
         sheet.at(attr::kInputEndY, s) = Cell(0.0);
@@ -72,7 +72,7 @@ void drop_item(Flowsheet &sheet, Kind kind, int n, double x, double y)
 
     // Output sides: each fed item's input end comes to the drop point.
     auto output = [&](int kind_attr, int number_attr, int end_attr) {
-        const Cell &out_kind = sheet.at(kind_attr, s);
+        const Cell& out_kind = sheet.at(kind_attr, s);
         if (names_no_item(out_kind)) {
             sheet.at(end_attr, s) = Cell(0.0);
             sheet.at(end_attr + 1, s) = Cell(0.0);
@@ -88,7 +88,7 @@ void drop_item(Flowsheet &sheet, Kind kind, int n, double x, double y)
         output(attr::kOutput2Kind, attr::kOutput2Number, attr::kOutput2EndX);
 }
 
-void delete_item(Flowsheet &sheet, Kind kind, int n)
+void delete_item(Flowsheet& sheet, Kind kind, int n)
 {
     const int s = slot_of(kind, n);
     auto unlink_input_of = [&](int t) {
@@ -121,7 +121,7 @@ void delete_item(Flowsheet &sheet, Kind kind, int n)
     sheet.equipment.clear_slot(s);
 }
 
-void clear_sim_tables(Flowsheet &sheet)
+void clear_sim_tables(Flowsheet& sheet)
 {
     sheet.equipment.clear_design();
     sheet.counts.fill(0);
@@ -129,7 +129,7 @@ void clear_sim_tables(Flowsheet &sheet)
     sheet.labels.clear();
 }
 
-void write_label_style(LabelEntry &e, const LabelStyle &style)
+void write_label_style(LabelEntry& e, const LabelStyle& style)
 {
     e[2] = Cell(style.text);
     e[3] = Cell::boolean(style.font.bold);
@@ -142,7 +142,7 @@ void write_label_style(LabelEntry &e, const LabelStyle &style)
     e[10] = Cell(style.font.size);
 }
 
-std::optional<int> insert_label(LabelTable &labels, const LabelStyle &style)
+std::optional<int> insert_label(LabelTable& labels, const LabelStyle& style)
 {
     if (labels.label_count >= kLabelLimit)
         return std::nullopt;
@@ -152,7 +152,7 @@ std::optional<int> insert_label(LabelTable &labels, const LabelStyle &style)
     return n;
 }
 
-bool truth_of(const Cell &cell)
+bool truth_of(const Cell& cell)
 {
     if (cell.is_bool())
         return cell.bool_value();
@@ -161,9 +161,9 @@ bool truth_of(const Cell &cell)
     return cell.is_true();
 }
 
-LabelStyle label_style(const LabelTable &labels, int index)
+LabelStyle label_style(const LabelTable& labels, int index)
 {
-    const LabelEntry &e = labels.entry(index);
+    const LabelEntry& e = labels.entry(index);
     LabelStyle style;
     style.font.name = e[5].text();
     style.font.bold = truth_of(e[3]);

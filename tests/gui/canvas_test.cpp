@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 #include "editor/canvas.h"
 #include "editor/canvas_item.h"
+#include "editor/editor_commands.h"
 #include "support/editor_fakes.h"
 
 #include <QAction>
@@ -32,9 +33,9 @@ class CanvasTest : public QObject {
     void clear_all_and_style_ticks();
 
   private:
-    Canvas *canvas() { return window_->canvas(); }
+    Canvas* canvas() { return window_->canvas(); }
     // Press on an item, move over the canvas and release at `to` (canvas pixels).
-    void drag(QWidget *item, QPoint to);
+    void drag(QWidget* item, QPoint to);
     double twips(int px) { return canvas()->to_twips(px); }
 
     QTemporaryDir dir_;
@@ -60,7 +61,7 @@ void CanvasTest::init()
     ctx_->open_property_dialog = [this](Kind kind, int n, int button) {
         opened_.push_back({kind, n, button});
     };
-    ctx_->show_text_page = [this](const std::string &text, bool strike, bool underline) {
+    ctx_->show_text_page = [this](const std::string& text, bool strike, bool underline) {
         text_page_ = std::make_tuple(text, strike, underline);
     };
     MainWindowOptions options;
@@ -78,7 +79,7 @@ void CanvasTest::cleanup()
     ctx_.reset();
 }
 
-void CanvasTest::drag(QWidget *item, QPoint to)
+void CanvasTest::drag(QWidget* item, QPoint to)
 {
     QPoint start = item->rect().center();
     QTest::mouseMove(item, start);
@@ -97,7 +98,7 @@ void CanvasTest::placing_shows_icons_and_stops_at_twenty()
         window_->run_command("gand");
     window_->run_command("mnuflowmeter");
     for (int n = 0; n < 20; ++n) {
-        auto *icon = canvas()->icon(Kind::Pump, n);
+        auto* icon = canvas()->icon(Kind::Pump, n);
         QVERIFY(icon->isVisible() && icon->isEnabled());
         QCOMPARE(icon->objectName(), QString("pumpimg"));
         QCOMPARE(icon->property("index").toInt(), n);
@@ -144,14 +145,14 @@ void CanvasTest::dragging_an_icon_drops_it_and_draws_the_connection()
 {
     window_->run_command("gand");
     window_->run_command("nand");
-    Flowsheet &sheet = ctx_->sheet;
+    Flowsheet& sheet = ctx_->sheet;
     sheet.at(attr::kInputKind, 22) = Cell("Pump");
     sheet.at(attr::kInputNumber, 22) = Cell(0);
     sheet.at(attr::kOutputKind, 0) = Cell("Vessel");
     sheet.at(attr::kOutputNumber, 0) = Cell(0);
 
-    CanvasItem *pump = canvas()->icon(Kind::Pump, 0);
-    CanvasItem *vessel = canvas()->icon(Kind::Vessel, 0);
+    CanvasItem* pump = canvas()->icon(Kind::Pump, 0);
+    CanvasItem* vessel = canvas()->icon(Kind::Vessel, 0);
     const QPoint pump_at(100, 300), vessel_at(400, 300);
     drag(pump, pump_at);
     QVERIFY(sheet.at(attr::kDragMark, 0).equals_text("y"));
@@ -179,8 +180,8 @@ void CanvasTest::drops_off_the_bare_canvas_change_nothing()
 {
     window_->run_command("gand");
     window_->run_command("gand");
-    CanvasItem *first = canvas()->icon(Kind::Pump, 0);
-    CanvasItem *second = canvas()->icon(Kind::Pump, 1);
+    CanvasItem* first = canvas()->icon(Kind::Pump, 0);
+    CanvasItem* second = canvas()->icon(Kind::Pump, 1);
     drag(second, QPoint(400, 300));
     QRect before = first->geometry();
     QPoint targets[] = {
@@ -214,7 +215,7 @@ void CanvasTest::drawing_tools_draw_and_store_shapes()
     QCOMPARE(canvas()->back_image().pixelColor(200, 300).alpha(), 0);
     QTest::mouseClick(canvas(), Qt::LeftButton, {}, QPoint(300, 300));
     QCOMPARE(canvas()->cursor().shape(), Qt::ArrowCursor);
-    LineTable &lines = ctx_->sheet.lines;
+    LineTable& lines = ctx_->sheet.lines;
     QCOMPARE(lines.line_count, 1);
     QVERIFY(lines.entry(0)[0].equals_number(twips(100)));
     QVERIFY(lines.entry(0)[2].equals_number(twips(300)));
@@ -253,22 +254,44 @@ void CanvasTest::drawing_tools_draw_and_store_shapes()
     QCOMPARE(canvas()->back_image().pixelColor(200, 300).alpha(), 0);
     QVERIFY(messages_.boxes.empty());
     QVERIFY(!canvas()->tool().delete_mode());
+
+    // An arrow head length holding letters reads as 0; past 256 entries the overflow
+    // box shows and the tool is idle again.
+    ctx_->draw.line_settings[5] = Cell("abc");
+    lines.entries.resize(256);
+    lines.line_count = 256;
+    window_->run_command("mnuproarrow");
+    QTest::mouseClick(canvas(), Qt::LeftButton, {}, QPoint(100, 450));
+    QTest::mouseClick(canvas(), Qt::LeftButton, {}, QPoint(300, 450));
+    QCOMPARE(lines.line_count, 258);
+    QVERIFY(lines.entry(257)[0].equals_number(twips(300)));
+    QCOMPARE(messages_.boxes.size(), size_t(1));
+    QCOMPARE(messages_.boxes[0].text,
+             std::string("Error : Calculation overflow has occured, adjust data"));
+    QCOMPARE(canvas()->cursor().shape(), Qt::ArrowCursor);
 }
 
 void CanvasTest::labels_insert_move_edit_and_restyle()
 {
-    ctx_->draw.font_dialog = FontChoice{"DejaVu Sans", true, false, 12};
+    // The font dialog: a cancel keeps what it held, a choice is kept for Apply Text.
+    ctx_->draw.font_dialog = FontChoice{"Serif", false, true, 9};
+    files_.font.reset();
+    QVERIFY(!choose_text_font(*ctx_));
+    QCOMPARE(ctx_->draw.font_dialog.name, std::string("Serif"));
+    files_.font = FontChoice{"DejaVu Sans", true, false, 12};
+    QVERIFY(choose_text_font(*ctx_));
+    QCOMPARE(ctx_->draw.text_font.name, FontChoice{}.name); // not yet applied
     ctx_->draw.text_red = 255;
     ctx_->draw.text_green = 255;
     ctx_->draw.text_blue = 0;
     ctx_->apply_text("Tank farm", true, false);
-    CanvasItem *label = canvas()->text_label(0);
+    CanvasItem* label = canvas()->text_label(0);
     QVERIFY(label->isVisible() && label->isEnabled());
     QCOMPARE(label->objectName(), QString("protxt"));
     QCOMPARE(label->text(), QString("Tank farm"));
     QVERIFY(label->font().bold() && label->font().strikeOut());
     QCOMPARE(label->palette().color(QPalette::Window), QColor(255, 255, 0));
-    LabelTable &labels = ctx_->sheet.labels;
+    LabelTable& labels = ctx_->sheet.labels;
     QCOMPARE(labels.label_count, 1);
     QVERIFY(labels.entry(0)[9].equals_number(65535));
 
@@ -314,8 +337,8 @@ void CanvasTest::delete_mode_deletes_by_double_click_and_esc_leaves_it()
     window_->run_command("gand");
     window_->run_command("nand");
     ctx_->apply_text("note", false, false);
-    CanvasItem *pump = canvas()->icon(Kind::Pump, 0);
-    CanvasItem *vessel = canvas()->icon(Kind::Vessel, 0);
+    CanvasItem* pump = canvas()->icon(Kind::Pump, 0);
+    CanvasItem* vessel = canvas()->icon(Kind::Vessel, 0);
     ctx_->sheet.at(attr::kOutputKind, 0) = Cell("Vessel");
     ctx_->sheet.at(attr::kInputKind, 22) = Cell("Pump");
     ctx_->sheet.at(attr::kInputNumber, 22) = Cell("0");
@@ -338,7 +361,7 @@ void CanvasTest::delete_mode_deletes_by_double_click_and_esc_leaves_it()
     QVERIFY(canvas()->icon(Kind::Pump, 1)->isVisible());
 
     window_->run_command("delete");
-    CanvasItem *label = canvas()->text_label(0);
+    CanvasItem* label = canvas()->text_label(0);
     QTest::mouseDClick(label, Qt::LeftButton, {}, label->rect().center());
     QVERIFY(!label->isVisible());
     QVERIFY(ctx_->sheet.labels.is_deleted(0));
@@ -376,8 +399,8 @@ void CanvasTest::clear_all_and_style_ticks()
     window_->run_command("gand");
     QVERIFY(canvas()->icon(Kind::Pump, 0)->isVisible());
 
-    QAction *solid = window_->action("mnuprosolid");
-    QAction *dashed = window_->action("mnuprodashed");
+    QAction* solid = window_->action("mnuprosolid");
+    QAction* dashed = window_->action("mnuprodashed");
     dashed->trigger();
     QVERIFY(dashed->isChecked() && !solid->isChecked());
     QCOMPARE(ctx_->draw.draw_style, 1);
@@ -389,7 +412,7 @@ void CanvasTest::clear_all_and_style_ticks()
     QCOMPARE(ctx_->draw.draw_style, 0);
 
     // Display, Grid twice shows the results grid again with its tick.
-    QAction *grid = window_->action("mnugrid");
+    QAction* grid = window_->action("mnugrid");
     grid->trigger();
     QVERIFY(!window_->grid()->isVisible() && !grid->isChecked());
     grid->trigger();

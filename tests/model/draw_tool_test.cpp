@@ -28,7 +28,7 @@ class DrawToolTest : public ::testing::Test {
     }
     std::array<double, 5> geometry(int i) const
     {
-        const LineEntry &e = sheet.lines.entry(i);
+        const LineEntry& e = sheet.lines.entry(i);
         return {e[0].leading_number(), e[1].leading_number(), e[2].leading_number(),
                 e[3].leading_number(), e[4].leading_number()};
     }
@@ -59,7 +59,7 @@ TEST_F(DrawToolTest, LineFillsAndCommitsEntryZero)
     two_clicks(1000, 1000, 2000, 1500);
     EXPECT_EQ(sheet.lines.line_count, 1);
     EXPECT_EQ(geometry(0), (std::array<double, 5>{1000, 1000, 2000, 1500, -1}));
-    const LineEntry &e = sheet.lines.entry(0);
+    const LineEntry& e = sheet.lines.entry(0);
     EXPECT_TRUE(e[5].equals_number(10) && e[6].equals_number(20) && e[7].equals_number(30));
     EXPECT_TRUE(e[8].equals_number(1) && e[9].equals_number(2));
     EXPECT_EQ(tool.pointer(), PointerShape::Normal);
@@ -70,7 +70,7 @@ TEST_F(DrawToolTest, LineFillsAndCommitsEntryZero)
 TEST_F(DrawToolTest, ShapesCommitTheirEntries)
 {
     struct Case {
-        const char *what;
+        const char* what;
         void (DrawTool::*choose)();
         std::array<double, 4> clicks;
         int line_count;
@@ -102,14 +102,14 @@ TEST_F(DrawToolTest, ShapesCommitTheirEntries)
          {{3000, 3000, 500, 0, 2}},
          {true}},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         sheet.reset();
         (tool.*c.choose)();
         two_clicks(c.clicks[0], c.clicks[1], c.clicks[2], c.clicks[3]);
         EXPECT_EQ(sheet.lines.line_count, c.line_count) << c.what;
         for (size_t i = 0; i < c.entries.size(); ++i) {
             EXPECT_EQ(geometry(static_cast<int>(i)), c.entries[i]) << c.what << " entry " << i;
-            const LineEntry &e = sheet.lines.entry(static_cast<int>(i));
+            const LineEntry& e = sheet.lines.entry(static_cast<int>(i));
             EXPECT_EQ(!e[5].is_empty(), c.coloured[i]) << c.what << " entry " << i;
             EXPECT_TRUE(e[8].equals_number(1) && e[9].equals_number(2)) << c.what;
         }
@@ -190,7 +190,7 @@ TEST_F(DrawToolTest, DeleteBoxFollowsThePointerOnlyAfterDeleteLine)
     click(500, 500);
     painter.ops.clear();
     tool.move(sheet, settings, 900, 900, false, painter, messages);
-    for (const auto &op : painter.ops)
+    for (const auto& op : painter.ops)
         EXPECT_NE(op.what, 'R');
     tool.choose_delete_line();
     painter.ops.clear();
@@ -204,7 +204,7 @@ TEST_F(DrawToolTest, DeleteBoxFollowsThePointerOnlyAfterDeleteLine)
 TEST_F(DrawToolTest, FinishingPast256IsOverflowWithTheToolIdle)
 {
     struct Case {
-        const char *what;
+        const char* what;
         void (DrawTool::*choose)();
         int start_count;
         int end_count;
@@ -215,7 +215,7 @@ TEST_F(DrawToolTest, FinishingPast256IsOverflowWithTheToolIdle)
         {"arrow at the last entry", &DrawTool::choose_arrow, 255, 257, true},
         {"double line at the last entry", &DrawTool::choose_dline, 255, 256, true},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         sheet.reset();
         sheet.lines.entries.resize(static_cast<size_t>(c.start_count));
         sheet.lines.line_count = c.start_count;
@@ -224,7 +224,7 @@ TEST_F(DrawToolTest, FinishingPast256IsOverflowWithTheToolIdle)
         bool overflow = false;
         try {
             click(2000, 1500);
-        } catch (const RunError &e) {
+        } catch (const RunError& e) {
             overflow = e.code() == err::kOverflow;
         }
         EXPECT_EQ(overflow, c.overflow) << c.what;

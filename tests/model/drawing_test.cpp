@@ -11,7 +11,7 @@ using flowrig::test::RecordingPainter;
 namespace {
 
 struct ArrowCase {
-    const char *name;
+    const char* name;
     Point tail, tip;
     Point stroke1, stroke2;
 };
@@ -43,7 +43,7 @@ class ArrowHead : public ::testing::TestWithParam<ArrowCase> {};
 
 TEST_P(ArrowHead, StrokesStartWhereTheTableSays)
 {
-    const ArrowCase &c = GetParam();
+    const ArrowCase& c = GetParam();
     auto strokes = arrow_head(c.tail, c.tip, 100);
     EXPECT_DOUBLE_EQ(strokes[0].x, c.stroke1.x);
     EXPECT_DOUBLE_EQ(strokes[0].y, c.stroke1.y);
@@ -52,7 +52,7 @@ TEST_P(ArrowHead, StrokesStartWhereTheTableSays)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ArrowHead, ::testing::ValuesIn(kArrowCases),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ParallelLine, BelowWhenHorizontalElseToTheRight)
 {
@@ -64,7 +64,7 @@ TEST(ParallelLine, BelowWhenHorizontalElseToTheRight)
         {{2000, 1500}, {1000, 1000}, {2040, 1500}, {1040, 1000}},
         {{1000, 2000}, {1000, 1000}, {1040, 2000}, {1040, 1000}},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         auto copy = parallel_line(c.a, c.b, 40);
         EXPECT_EQ(copy[0], c.copy_a);
         EXPECT_EQ(copy[1], c.copy_b);
@@ -82,9 +82,9 @@ namespace {
 LineTable table_of(std::initializer_list<std::array<double, 5>> shapes)
 {
     LineTable t;
-    for (const auto &s : shapes) {
+    for (const auto& s : shapes) {
         t.prepare_open_entry(0, 1);
-        LineEntry &e = t.open_entry();
+        LineEntry& e = t.open_entry();
         for (int i = 0; i < 4; ++i)
             e[static_cast<size_t>(i)] = Cell(s[static_cast<size_t>(i)]);
         e[4] = Cell(s[4]);
@@ -99,7 +99,7 @@ LineTable table_of(std::initializer_list<std::array<double, 5>> shapes)
 TEST(DeleteBox, KeepsAndDeletesAsTheTestOfStartAndEndSays)
 {
     struct Case {
-        const char *what;
+        const char* what;
         Point first, second;
         std::array<double, 5> shape;
         bool deleted;
@@ -113,7 +113,7 @@ TEST(DeleteBox, KeepsAndDeletesAsTheTestOfStartAndEndSays)
         {"circle radius below right edge", {500, 500}, {2500, 2500}, {3000, 3000, 400, 0, 2}, true},
         {"circle radius past right edge", {500, 500}, {2500, 2500}, {600, 600, 3000, 0, 2}, false},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         LineTable t = table_of({c.shape});
         EXPECT_EQ(delete_box(t, c.first, c.second), c.deleted) << c.what;
         bool blank = t.entry(0)[4].equals_number(0) && t.entry(0)[0].equals_number(0) &&
@@ -132,7 +132,7 @@ TEST(DeleteBox, EmptyTableDeletesNothing)
 TEST(RedrawLines, DrawsMarkedItemsWithBothEndsFromAnchorToInput)
 {
     EquipmentTable eq;
-    auto set = [&](int slot, const char *mark, double ax, double ay, double ix, double iy) {
+    auto set = [&](int slot, const char* mark, double ax, double ay, double ix, double iy) {
         eq.at(attr::kDragMark, slot) = Cell(mark);
         eq.at(attr::kAnchorX, slot) = Cell(ax);
         eq.at(attr::kAnchorY, slot) = Cell(ay);

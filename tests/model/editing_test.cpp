@@ -7,7 +7,7 @@ using namespace flowrig;
 
 namespace {
 
-LabelStyle plain(const char *text)
+LabelStyle plain(const char* text)
 {
     LabelStyle style;
     style.text = text;
@@ -16,8 +16,8 @@ LabelStyle plain(const char *text)
 
 class EditingTest : public ::testing::Test {
   protected:
-    Cell &at(int attribute, Kind kind, int n) { return sheet.at(attribute, slot_of(kind, n)); }
-    void link(Kind kind, int n, int kind_attr, const Cell &name, const Cell &number)
+    Cell& at(int attribute, Kind kind, int n) { return sheet.at(attribute, slot_of(kind, n)); }
+    void link(Kind kind, int n, int kind_attr, const Cell& name, const Cell& number)
     {
         at(kind_attr, kind, n) = name;
         at(kind_attr + 1, kind, n) = number;
@@ -71,7 +71,7 @@ TEST_F(EditingTest, DropWritesBothSidesOfEachLink)
 TEST_F(EditingTest, DropIntoADivertValvePicksTheOutputThatNamesTheItem)
 {
     struct Case {
-        const char *what;
+        const char* what;
         Cell first_kind, first_number;
         int written_end; // 23 or 25
     } cases[] = {
@@ -80,7 +80,7 @@ TEST_F(EditingTest, DropIntoADivertValvePicksTheOutputThatNamesTheItem)
         {"first output names another", "Vessel", 4, attr::kOutput2EndX},
         {"same number, other kind", "Pump", 3, attr::kOutput2EndX},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         sheet.reset();
         link(Kind::Flowmeter, 3, attr::kInputKind, "Valve", 1);
         link(Kind::DivertValve, 1, attr::kOutputKind, c.first_kind, c.first_number);
@@ -116,7 +116,7 @@ TEST_F(EditingTest, DropLeavesEndsForNoLinkOrOwnKindOrOtherText)
     } cases[] = {
         {"Select", 0}, {"", 0}, {0, 0}, {"Pump", 777}, {"Pumps", 777},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         sheet.reset();
         at(attr::kInputEndX, Kind::Pump, 0) = Cell(777);
         link(Kind::Pump, 0, attr::kInputKind, c.name, 1);
@@ -131,13 +131,13 @@ TEST_F(EditingTest, BadLinkNumbersAreErrorsNotWritesIntoOtherKinds)
         Cell number;
         int code;
     } cases[] = {{"abc", err::kTypeMismatch}, {25, err::kOutOfBounds}, {-1, err::kOutOfBounds}};
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         sheet.reset();
         link(Kind::Pump, 0, attr::kOutputKind, "Vessel", c.number);
         try {
             drop_item(sheet, Kind::Pump, 0, 100, 100);
             ADD_FAILURE() << c.number.text();
-        } catch (const RunError &e) {
+        } catch (const RunError& e) {
             EXPECT_EQ(e.code(), c.code) << c.number.text();
         }
         // Slot 22 + 25 would have been control valve 3.
@@ -172,11 +172,11 @@ TEST_F(EditingTest, DeletingUnlinksBothNeighbours)
 TEST_F(EditingTest, DeletingAnItemFedByADivertValveClearsTheOutputThatNamesIt)
 {
     struct Case {
-        const char *what;
+        const char* what;
         int deleted_pump;
         int cleared_kind_attr; // 14 or 16
     } cases[] = {{"second output", 1, attr::kOutput2Kind}, {"first output", 3, attr::kOutputKind}};
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         sheet.reset();
         link(Kind::DivertValve, 0, attr::kOutputKind, "Pump", 3);
         link(Kind::DivertValve, 0, attr::kOutput2Kind, "Pump", 1);
@@ -231,7 +231,7 @@ TEST(Labels, InsertRestyleAndReadBack)
     LabelTable labels;
     LabelStyle style{"Tank\r\nfarm", {"Arial", true, false, 12}, true, false, rgb(255, 255, 0)};
     ASSERT_EQ(insert_label(labels, style), 0);
-    const LabelEntry &e = labels.entry(0);
+    const LabelEntry& e = labels.entry(0);
     EXPECT_TRUE(e[0].is_empty() && e[1].is_empty());
     EXPECT_EQ(e[2].text(), "Tank\r\nfarm");
     EXPECT_TRUE(e[3].is_bool() && e[3].bool_value());
@@ -280,11 +280,11 @@ TEST(Labels, ReadingADeletedOrMissingLabelIsAnError)
         int index;
         int code;
     } cases[] = {{0, err::kTypeMismatch}, {5, err::kOutOfBounds}};
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         try {
             label_style(labels, c.index);
             ADD_FAILURE() << c.index;
-        } catch (const RunError &e) {
+        } catch (const RunError& e) {
             EXPECT_EQ(e.code(), c.code);
         }
     }

@@ -30,15 +30,15 @@ struct RecordingPainter : CanvasPainter {
     };
     std::vector<Op> ops;
     void clear() override { ops.push_back({'C', 0, 0, 0, 0, Pen{}}); }
-    void line(double x1, double y1, double x2, double y2, const Pen &pen) override
+    void line(double x1, double y1, double x2, double y2, const Pen& pen) override
     {
         ops.push_back({'L', x1, y1, x2, y2, pen});
     }
-    void rectangle(double x1, double y1, double x2, double y2, const Pen &pen) override
+    void rectangle(double x1, double y1, double x2, double y2, const Pen& pen) override
     {
         ops.push_back({'R', x1, y1, x2, y2, pen});
     }
-    void circle(double cx, double cy, double r, const Pen &pen) override
+    void circle(double cx, double cy, double r, const Pen& pen) override
     {
         ops.push_back({'O', cx, cy, r, 0, pen});
     }

@@ -25,16 +25,16 @@ struct EditorGuiMessages : Messages {
 // Common dialogs with scripted answers (editor tests).
 struct EditorGuiFiles : FileChooser {
     std::optional<FontChoice> font;
-    std::optional<std::string> open_file_name(const std::vector<FileFilter> &, int) override
+    std::optional<std::string> open_file_name(const std::vector<FileFilter>&, int) override
     {
         return std::nullopt;
     }
-    std::optional<std::string> save_file_name(const std::vector<FileFilter> &,
+    std::optional<std::string> save_file_name(const std::vector<FileFilter>&,
                                               std::string_view) override
     {
         return std::nullopt;
     }
-    std::optional<FontChoice> choose_font(const FontChoice &) override { return font; }
+    std::optional<FontChoice> choose_font(const FontChoice&) override { return font; }
 };
 
 } // namespace flowrig::test
