@@ -460,8 +460,8 @@ void Canvas::drop(CanvasItem& item, QPoint pos)
                 throw RunError(err::kOutOfBounds);
             ctx_.sheet.labels.move(*current_label_, x, y);
         }
+        repaint_all();
     });
-    repaint_all();
 }
 
 void Canvas::item_right_pressed(CanvasItem& item)
