@@ -610,4 +610,45 @@ void Canvas::edit_text()
     }
 }
 
+void Canvas::show_loaded_icon(Kind kind, int n)
+{
+    CanvasItem* item = icon(kind, n);
+    if (!item)
+        throw RunError(err::kOutOfBounds);
+    QPixmap bitmap = load_item_bitmap(ctx_.program_dir, kind);
+    item->setPixmap(bitmap);
+    item->setFixedSize(bitmap.size() + QSize(2, 2));
+    item->show();
+    item->raise();
+    item->setEnabled(true);
+    const int s = slot_of(kind, n);
+    const double half_w = to_twips(item->width()) / 2, half_h = to_twips(item->height()) / 2;
+    item->move(to_pixels(std::abs(ctx_.sheet.at(attr::kAnchorX, s).numeric() - half_w)),
+               to_pixels(std::abs(ctx_.sheet.at(attr::kAnchorY, s).numeric() - half_h)));
+}
+
+void Canvas::show_loaded_label(int n)
+{
+    CanvasItem* label = text_label(n);
+    if (!label)
+        throw RunError(err::kOutOfBounds);
+    const LabelEntry& e = ctx_.sheet.labels.entry(n);
+    LabelStyle style;
+    style.font.bold = truth_of(e[3]);
+    style.font.italic = truth_of(e[4]);
+    style.font.name = e[5].text();
+    style.font.size = e[10].numeric();
+    style.strike = e[7].equals_number(1);
+    style.underline = e[8].equals_number(1);
+    style.background = static_cast<std::uint32_t>(e[9].numeric());
+    style.text = e[2].text();
+    label->show();
+    label->raise();
+    label->setEnabled(true);
+    style_label(n, style);
+    const double half_w = to_twips(label->width()) / 2, half_h = to_twips(label->height()) / 2;
+    label->move(to_pixels(std::abs(e[0].numeric() - half_w)),
+                to_pixels(std::abs(e[1].numeric() - half_h)));
+}
+
 } // namespace flowrig

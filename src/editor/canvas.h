@@ -102,6 +102,12 @@ class Canvas : public QWidget, public CanvasPainter {
     // Show a label's widget with the style of its entry.
     void style_label(int n, const LabelStyle& style);
 
+    // Opening a design: show item n's icon centred on its anchor (attributes 19,
+    // 20), and label n styled from its entry and centred on cells 0, 1. Negative
+    // edges count by their absolute value. Throws RunError (bitmap, bad cells).
+    void show_loaded_icon(Kind kind, int n);
+    void show_loaded_label(int n);
+
   protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

@@ -31,6 +31,7 @@ class CanvasTest : public QObject {
     void label_limit_and_edit_without_label();
     void delete_mode_deletes_by_double_click_and_esc_leaves_it();
     void clear_all_and_style_ticks();
+    void loaded_items_and_labels_show_where_the_tables_say();
 
   private:
     Canvas* canvas() { return window_->canvas(); }
@@ -38,7 +39,7 @@ class CanvasTest : public QObject {
     void drag(QWidget* item, QPoint to);
     double twips(int px) { return canvas()->to_twips(px); }
 
-    QTemporaryDir dir_;
+    std::unique_ptr<QTemporaryDir> dir_; // fresh per test: the bitmap test leaves files
     EditorGuiMessages messages_;
     EditorGuiFiles files_;
     std::unique_ptr<AppContext> ctx_;
@@ -50,6 +51,7 @@ class CanvasTest : public QObject {
 
 void CanvasTest::init()
 {
+    dir_ = std::make_unique<QTemporaryDir>();
     messages_.boxes.clear();
     seeded_.clear();
     opened_.clear();
@@ -66,11 +68,11 @@ void CanvasTest::init()
     };
     MainWindowOptions options;
     options.splash_ms = 0;
-    options.settings_path = dir_.filePath("flowrig.ini").toStdString();
+    options.settings_path = dir_->filePath("flowrig.ini").toStdString();
     window_ = std::make_unique<MainWindow>(*ctx_, options);
     window_->show();
     QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
-    ctx_->program_dir = dir_.path().toStdString();
+    ctx_->program_dir = dir_->path().toStdString();
 }
 
 void CanvasTest::cleanup()
@@ -121,14 +123,14 @@ void CanvasTest::bitmaps_come_from_the_program_directory_first()
 {
     QImage own(10, 12, QImage::Format_RGB32);
     own.fill(Qt::red);
-    QVERIFY(own.save(dir_.filePath("vessel.bmp"), "BMP"));
+    QVERIFY(own.save(dir_->filePath("vessel.bmp"), "BMP"));
     window_->run_command("nand");
     QCOMPARE(canvas()->icon(Kind::Vessel, 0)->pixmap().size(), QSize(10, 12));
     // Absent from the program directory: the built-in picture.
     window_->run_command("orgate");
     QCOMPARE(canvas()->icon(Kind::ControlValve, 0)->pixmap().size(), QSize(40, 40));
     // A file that is no picture: an error box, the icon shown empty, nothing seeded.
-    QFile broken(dir_.filePath("valve3way.bmp"));
+    QFile broken(dir_->filePath("valve3way.bmp"));
     QVERIFY(broken.open(QIODevice::WriteOnly));
     broken.write("not a bitmap");
     broken.close();
@@ -417,6 +419,32 @@ void CanvasTest::clear_all_and_style_ticks()
     QVERIFY(!window_->grid()->isVisible() && !grid->isChecked());
     grid->trigger();
     QVERIFY(window_->grid()->isVisible() && grid->isChecked());
+}
+
+void CanvasTest::loaded_items_and_labels_show_where_the_tables_say()
+{
+    Flowsheet& sheet = ctx_->sheet;
+    sheet.at(attr::kAnchorX, 66) = Cell(twips(300));
+    sheet.at(attr::kAnchorY, 66) = Cell(twips(250));
+    canvas()->show_loaded_icon(Kind::DivertValve, 0);
+    CanvasItem* valve = canvas()->icon(Kind::DivertValve, 0);
+    QVERIFY(valve->isVisible() && valve->isEnabled());
+    QCOMPARE(QRectF(valve->geometry()).center(), QPointF(300, 250));
+
+    LabelStyle style;
+    style.text = "Loaded";
+    style.font = FontChoice{"DejaVu Sans", false, true, 10};
+    style.underline = true;
+    insert_label(sheet.labels, style);
+    sheet.labels.move(0, twips(200), twips(400));
+    sheet.labels.entry(0)[9] = Cell(255.0); // red
+    canvas()->show_loaded_label(0);
+    CanvasItem* label = canvas()->text_label(0);
+    QVERIFY(label->isVisible());
+    QCOMPARE(label->text(), QString("Loaded"));
+    QVERIFY(label->font().italic() && label->font().underline() && !label->font().bold());
+    QCOMPARE(label->palette().color(QPalette::Window), QColor(255, 0, 0));
+    QVERIFY(std::abs(QRectF(label->geometry()).center().x() - 200) <= 1);
 }
 
 QTEST_MAIN(CanvasTest)
