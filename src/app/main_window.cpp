@@ -5,6 +5,7 @@
 #include "calculator/ui/calculator_window.h"
 #include "dialogs/property_dialogs.h"
 #include "editor/canvas.h"
+#include "editor/editor_commands.h"
 #include "model/report_error.h"
 #include "settings/ui/settings_commands.h"
 #include "settings/ui/settings_dialog.h"
@@ -143,6 +144,7 @@ MainWindow::MainWindow(AppContext& ctx, MainWindowOptions options)
     build_toolbar();
     build_grid();
     build_status_bar();
+    wire_editor(*this);
     wire_settings_dialog(*this);
     wire_extras(*this);
     start_up(splash, splash_clock);

@@ -1,15 +1,61 @@
 #include "editor/canvas.h"
 
 #include "app/app_context.h"
+#include "editor/canvas_item.h"
+#include "model/drawing.h"
 #include "model/flowsheet.h"
+#include "model/report_error.h"
+#include "model/run_error.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QScreen>
+#include <QRubberBand>
 
 #include <cmath>
 
+// The built-in bitmaps live in the static GUI library, whose resource object the
+// linker keeps only when something names it.
+static void init_item_bitmaps()
+{
+    Q_INIT_RESOURCE(icons);
+}
+
 namespace flowrig {
+
+namespace {
+
+constexpr const char* kItemLimitText =
+    "The number limit for this kind of item has been reached (20 items for each kind)";
+
+QString display_text(const std::string& text)
+{
+    QString t = QString::fromStdString(text);
+    t.replace("\r\n", "\n");
+    t.replace('\r', '\n');
+    return t;
+}
+
+} // namespace
+
+QPixmap load_item_bitmap(const std::string& program_dir, Kind kind)
+{
+    const char* file = kind_info(kind).bitmap;
+    QString own = QDir(QString::fromStdString(program_dir)).filePath(file);
+    QPixmap pixmap;
+    if (!program_dir.empty() && QFileInfo(own).isFile()) {
+        if (!pixmap.load(own))
+            throw RunError(err::kInvalidPicture);
+        return pixmap;
+    }
+    static const bool registered = (init_item_bitmaps(), true);
+    (void)registered;
+    if (!pixmap.load(QString(":/icons/") + file))
+        throw RunError(err::kFileNotFound);
+    return pixmap;
+}
 
 Canvas::Canvas(AppContext& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx)
 {
@@ -20,7 +66,29 @@ Canvas::Canvas(AppContext& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx)
     twips_per_pixel_ = 1440.0 / dpi;
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
+
+    // All controls exist from the start, hidden and disabled, in index order.
+    for (Kind kind : kAllKinds)
+        for (int n = 0; n < kItemLimit; ++n) {
+            auto* item = new CanvasItem(*this, kind, n);
+            QPointF start = icon_start(kind, n);
+            item->move(to_pixels(start.x()), to_pixels(start.y()));
+            icons_[static_cast<size_t>(kind)][static_cast<size_t>(n)] = item;
+        }
+    labels_.reserve(kLabelLimit);
+    for (int n = 0; n < kLabelLimit; ++n) {
+        auto* label = new CanvasItem(*this, n);
+        QPointF start = label_start(n);
+        label->move(to_pixels(start.x()), to_pixels(start.y()));
+        labels_.push_back(label);
+    }
+    outline_ = new QRubberBand(QRubberBand::Rectangle, this);
+    outline_->setObjectName("drag_outline");
+    outline_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    outline_->hide();
 }
+
+Canvas::~Canvas() = default;
 
 int Canvas::to_pixels(double twips) const
 {
@@ -33,6 +101,35 @@ void Canvas::set_background(QColor colour)
     update();
 }
 
+QPointF Canvas::icon_start(Kind kind, int n)
+{
+    // Kinds side by side, items of a kind a little apart, all within left 60 to
+    // 180 and top 2100 to 2244.
+    int k = static_cast<int>(kind);
+    return {60.0 + 24.0 * k + 6.0 * (n % 5), 2100.0 + 7.0 * n};
+}
+
+QPointF Canvas::label_start(int n)
+{
+    return {60.0 + 6.0 * (n % 13), 2496.0 + (n % 25)};
+}
+
+CanvasItem* Canvas::icon(Kind kind, int n) const
+{
+    if (n < 0 || n >= kItemLimit)
+        return nullptr;
+    return icons_[static_cast<size_t>(kind)][static_cast<size_t>(n)];
+}
+
+CanvasItem* Canvas::text_label(int n) const
+{
+    if (n < 0 || n >= static_cast<int>(labels_.size()))
+        return nullptr;
+    return labels_[static_cast<size_t>(n)];
+}
+
+// ---- the back image ----
+
 void Canvas::ensure_back_image()
 {
     QSize want = size().expandedTo(QSize(1, 1));
@@ -43,6 +140,7 @@ void Canvas::ensure_back_image()
     QSize grown = want.expandedTo(back_.size());
     if (grown == back_.size())
         return;
+    end_batch();
     QImage next(grown, QImage::Format_ARGB32_Premultiplied);
     next.fill(Qt::transparent);
     if (!back_.isNull()) {
@@ -52,17 +150,54 @@ void Canvas::ensure_back_image()
     back_ = next;
 }
 
-void Canvas::clear()
+QPainter& Canvas::painter()
 {
     ensure_back_image();
-    back_.fill(Qt::transparent);
-    update();
+    if (!batch_)
+        batch_ = std::make_unique<QPainter>(&back_);
+    return *batch_;
+}
+
+void Canvas::end_batch()
+{
+    batch_.reset();
+}
+
+// Many strokes share one painter on the back image; the outermost batch ends it.
+template <class Body> void Canvas::batched(Body&& body)
+{
+    ++batch_depth_;
+    struct Guard {
+        Canvas& c;
+        ~Guard()
+        {
+            if (--c.batch_depth_ == 0) {
+                c.end_batch();
+                if (!c.in_paint_)
+                    c.update();
+            }
+        }
+    } guard{*this};
+    body();
+}
+
+void Canvas::clear()
+{
+    QPainter& p = painter();
+    p.save();
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.fillRect(back_.rect(), Qt::transparent);
+    p.restore();
+    if (batch_depth_ == 0) {
+        end_batch();
+        update();
+    }
 }
 
 QPen Canvas::qt_pen(const Pen& pen) const
 {
     QPen p(QColor(red_of(pen.colour), green_of(pen.colour), blue_of(pen.colour)));
-    p.setWidth(std::max(1, pen.width));
+    p.setWidth(std::clamp(pen.width, 1, 255));
     switch (pen.style) {
     case 1: p.setStyle(Qt::DashLine); break;
     case 2: p.setStyle(Qt::DotLine); break;
@@ -75,50 +210,63 @@ QPen Canvas::qt_pen(const Pen& pen) const
 
 void Canvas::line(double x1, double y1, double x2, double y2, const Pen& pen)
 {
-    ensure_back_image();
-    QPainter p(&back_);
+    QPainter& p = painter();
+    p.setRenderHint(QPainter::Antialiasing, false);
     p.setPen(qt_pen(pen));
-    p.drawLine(QPointF(x1 / twips_per_pixel_, y1 / twips_per_pixel_),
-               QPointF(x2 / twips_per_pixel_, y2 / twips_per_pixel_));
-    update();
+    p.drawLine(px(x1, y1), px(x2, y2));
+    if (batch_depth_ == 0) {
+        end_batch();
+        update();
+    }
 }
 
 void Canvas::rectangle(double x1, double y1, double x2, double y2, const Pen& pen)
 {
-    ensure_back_image();
-    QPainter p(&back_);
+    QPainter& p = painter();
     QPen qp = qt_pen(pen);
-    QRectF r(QPointF(x1 / twips_per_pixel_, y1 / twips_per_pixel_),
-             QPointF(x2 / twips_per_pixel_, y2 / twips_per_pixel_));
-    r = r.normalized();
+    QRectF r = QRectF(px(x1, y1), px(x2, y2)).normalized();
     if (pen.style == 6) {
         // Inside solid keeps the whole pen within the outline.
         double half = qp.widthF() / 2.0;
         r.adjust(half, half, -half, -half);
     }
+    p.setRenderHint(QPainter::Antialiasing, false);
     p.setPen(qp);
     p.setBrush(Qt::NoBrush);
     p.drawRect(r);
-    update();
+    if (batch_depth_ == 0) {
+        end_batch();
+        update();
+    }
 }
 
 void Canvas::circle(double cx, double cy, double radius, const Pen& pen)
 {
-    ensure_back_image();
-    QPainter p(&back_);
+    QPainter& p = painter();
     QPen qp = qt_pen(pen);
-    double r = radius / twips_per_pixel_;
+    double r = std::abs(radius) / twips_per_pixel_;
     if (pen.style == 6)
         r = std::max(0.0, r - qp.widthF() / 2.0);
     p.setPen(qp);
     p.setBrush(Qt::NoBrush);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.drawEllipse(QPointF(cx / twips_per_pixel_, cy / twips_per_pixel_), r, r);
-    update();
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.drawEllipse(px(cx, cy), r, r);
+    if (batch_depth_ == 0) {
+        end_batch();
+        update();
+    }
 }
 
 void Canvas::paintEvent(QPaintEvent* event)
 {
+    if (shapes_stale_) {
+        // The connections were redrawn alone, which wiped the shapes: the repaint
+        // draws them again from the line table.
+        shapes_stale_ = false;
+        in_paint_ = true;
+        batched([&] { proredraw_lines(ctx_.sheet.lines, *this, ctx_.msg()); });
+        in_paint_ = false;
+    }
     QPainter p(this);
     p.fillRect(event->rect(), background_);
     if (!back_.isNull())
@@ -129,6 +277,378 @@ void Canvas::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     ensure_back_image();
+}
+
+// ---- repaint ----
+
+void Canvas::redraw_all()
+{
+    batched([&] { trap(ctx_.msg(), [&] { redraw_canvas(ctx_.sheet, *this, ctx_.msg()); }); });
+    shapes_stale_ = false;
+}
+
+void Canvas::redraw_connections()
+{
+    batched([&] { trap(ctx_.msg(), [&] { redraw_lines(ctx_.sheet.equipment, *this); }); });
+    shapes_stale_ = true;
+}
+
+void Canvas::repaint_all()
+{
+    update();
+    redraw_all();
+}
+
+// ---- drawing tools ----
+
+ToolSettings Canvas::tool_settings() const
+{
+    ToolSettings s;
+    s.style = ctx_.draw.draw_style;
+    s.width = ctx_.draw.draw_width;
+    s.colour = ctx_.draw.line_colour();
+    s.arrow_length = ctx_.draw.arrow_head_length();
+    s.dline_distance = ctx_.draw.double_line_distance();
+    QColor text = palette().color(QPalette::WindowText);
+    s.text_colour = rgb(text.red(), text.green(), text.blue());
+    return s;
+}
+
+void Canvas::sync_pointer()
+{
+    switch (tool_.pointer()) {
+    case PointerShape::Normal: unsetCursor(); break;
+    case PointerShape::Crosshair: setCursor(Qt::CrossCursor); break;
+    case PointerShape::Question: setCursor(Qt::WhatsThisCursor); break;
+    }
+}
+
+void Canvas::mousePressEvent(QMouseEvent* event)
+{
+    QPointF p = event->position();
+    batched([&] {
+        trap(ctx_.msg(), [&] {
+            // L and D are read at every press; a letter-only setting reads as 0.
+            ToolSettings s = tool_settings();
+            tool_.press(ctx_.sheet, s, p.x() * twips_per_pixel_, p.y() * twips_per_pixel_, *this,
+                        ctx_.msg());
+        });
+    });
+    sync_pointer();
+}
+
+void Canvas::mouseMoveEvent(QMouseEvent* event)
+{
+    if (tool_.click_count() != 1 && !tool_.delete_box_started())
+        return;
+    QPointF p = event->position();
+    batched([&] {
+        trap(ctx_.msg(), [&] {
+            tool_.move(ctx_.sheet, tool_settings(), p.x() * twips_per_pixel_,
+                       p.y() * twips_per_pixel_, event->buttons() != Qt::NoButton, *this,
+                       ctx_.msg());
+        });
+    });
+}
+
+void Canvas::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    // A double-click on the bare canvas only leaves delete mode.
+    if (tool_.delete_mode()) {
+        tool_.leave_delete_mode();
+        sync_pointer();
+    }
+    event->accept();
+}
+
+void Canvas::escape()
+{
+    tool_.leave_delete_mode();
+    sync_pointer();
+}
+
+// ---- placing ----
+
+void Canvas::show_item(Kind kind)
+{
+    int n = ctx_.sheet.count(kind);
+    if (n >= kItemLimit) {
+        ctx_.msg().warning(kItemLimitText);
+        return;
+    }
+    trap(ctx_.msg(), [&] {
+        CanvasItem* item = icon(kind, n);
+        QPointF start = icon_start(kind, n);
+        item->move(to_pixels(start.x()), to_pixels(start.y()));
+        item->show();
+        item->raise();
+        item->setEnabled(true);
+        QPixmap bitmap = load_item_bitmap(ctx_.program_dir, kind);
+        item->setPixmap(bitmap);
+        item->setFixedSize(bitmap.size() + QSize(2, 2));
+        ctx_.seed_item(kind, slot_of(kind, n));
+        ctx_.sheet.count(kind) = n + 1;
+    });
+}
+
+// ---- drag and drop ----
+
+QWidget* Canvas::top_child_at(QPoint pos) const
+{
+    QWidget* w = childAt(pos);
+    while (w && w->parentWidget() != this)
+        w = w->parentWidget();
+    return w;
+}
+
+void Canvas::mark_dragged_over(QWidget* widget)
+{
+    auto* item = qobject_cast<CanvasItem*>(widget);
+    if (!item || !item->is_icon())
+        return;
+    trap(ctx_.msg(),
+         [&] { ctx_.sheet.at(attr::kDragMark, slot_of(item->kind(), item->index())) = Cell("y"); });
+}
+
+void Canvas::item_hovered(CanvasItem& item)
+{
+    if (item.is_icon())
+        drag_item_ = ItemRef{item.kind(), item.index()};
+    else
+        current_label_ = item.index();
+}
+
+void Canvas::begin_drag(CanvasItem& item, QPoint pos)
+{
+    // The pointer is over the item as the press comes, so it is the item last
+    // moved over even when no move event preceded the press.
+    item_hovered(item);
+    mark_dragged_over(&item);
+    outline_->setGeometry(QRect(QPoint(0, 0), item.size())
+                              .translated(pos - QPoint(item.width() / 2, item.height() / 2)));
+    outline_->show();
+    outline_->raise();
+}
+
+void Canvas::drag_move(CanvasItem& item, QPoint pos)
+{
+    outline_->move(pos - QPoint(item.width() / 2, item.height() / 2));
+    mark_dragged_over(top_child_at(pos));
+}
+
+void Canvas::drag_release(CanvasItem& item, QPoint pos)
+{
+    outline_->hide();
+    // Only the bare canvas takes a drop: not another icon, a label, the toolbar or
+    // the results grid, and nothing outside the canvas.
+    if (!rect().contains(pos) || top_child_at(pos) != nullptr)
+        return;
+    drop(item, pos);
+}
+
+void Canvas::drop(CanvasItem& item, QPoint pos)
+{
+    const double x = to_twips(pos.x());
+    const double y = to_twips(pos.y());
+    trap(ctx_.msg(), [&] {
+        update();
+        item.move(pos.x() - item.width() / 2, pos.y() - item.height() / 2);
+        if (item.is_icon() && drag_item_)
+            drop_item(ctx_.sheet, drag_item_->kind, drag_item_->number, x, y);
+        if (!item.is_icon()) {
+            if (!current_label_)
+                throw RunError(err::kOutOfBounds);
+            ctx_.sheet.labels.move(*current_label_, x, y);
+        }
+        repaint_all();
+    });
+}
+
+void Canvas::item_right_pressed(CanvasItem& item)
+{
+    if (item.is_icon())
+        ctx_.open_property_dialog(item.kind(), item.index(), Qt::RightButton);
+}
+
+// ---- deleting ----
+
+void Canvas::item_double_clicked(CanvasItem& item)
+{
+    if (tool_.delete_mode()) {
+        bool ok = trap(ctx_.msg(), [&] {
+            if (item.is_icon()) {
+                delete_item(ctx_.sheet, item.kind(), item.index());
+                tool_.leave_delete_mode();
+                item.hide();
+            } else {
+                ctx_.sheet.labels.blank(item.index());
+                tool_.leave_delete_mode();
+                item.hide();
+                item.setEnabled(false);
+            }
+        });
+        if (!ok) {
+            sync_pointer();
+            return;
+        }
+    }
+    tool_.leave_delete_mode();
+    sync_pointer();
+    update();
+}
+
+void Canvas::clear_sim()
+{
+    trap(ctx_.msg(), [&] {
+        for (Kind kind : kAllKinds)
+            for (int n = 0; n < ctx_.sheet.count(kind) && n < kItemLimit; ++n) {
+                icon(kind, n)->hide();
+                icon(kind, n)->setEnabled(false);
+            }
+        ctx_.sheet.equipment.clear_design();
+        ctx_.sheet.counts.fill(0);
+        for (int n = 0; n < ctx_.sheet.labels.label_count && n < kLabelLimit; ++n) {
+            text_label(n)->hide();
+            text_label(n)->setEnabled(false);
+        }
+        clear_sim_tables(ctx_.sheet);
+    });
+}
+
+// ---- text labels ----
+
+void Canvas::style_label(int n, const LabelStyle& style)
+{
+    CanvasItem* label = text_label(n);
+    if (!label)
+        throw RunError(err::kOutOfBounds);
+    QFont font(QString::fromStdString(style.font.name));
+    if (style.font.size > 0)
+        font.setPointSizeF(style.font.size);
+    font.setBold(style.font.bold);
+    font.setItalic(style.font.italic);
+    font.setStrikeOut(style.strike);
+    font.setUnderline(style.underline);
+    label->setFont(font);
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::Window, QColor(red_of(style.background), green_of(style.background),
+                                          blue_of(style.background)));
+    label->setPalette(pal);
+    label->setAutoFillBackground(true);
+    label->setText(display_text(style.text));
+    label->adjustSize();
+}
+
+namespace {
+
+LabelStyle current_style(const AppContext& ctx, const std::string& text, bool strike,
+                         bool underline)
+{
+    LabelStyle style;
+    style.text = text;
+    style.font = ctx.draw.text_font;
+    style.strike = strike;
+    style.underline = underline;
+    style.background = rgb(ctx.draw.text_red, ctx.draw.text_green, ctx.draw.text_blue);
+    return style;
+}
+
+} // namespace
+
+void Canvas::image_insert_text(const std::string& text, bool strike, bool underline)
+{
+    trap(ctx_.msg(), [&] {
+        int n = ctx_.sheet.labels.label_count;
+        if (n >= kLabelLimit) {
+            ctx_.msg().warning(kLabelLimitText);
+            return;
+        }
+        LabelStyle style = current_style(ctx_, text, strike, underline);
+        CanvasItem* label = text_label(n);
+        QPointF start = label_start(n);
+        label->move(to_pixels(start.x()), to_pixels(start.y()));
+        label->show();
+        label->raise();
+        insert_label(ctx_.sheet.labels, style);
+        label->setEnabled(true);
+        style_label(n, style);
+    });
+}
+
+void Canvas::apply_text(const std::string& text, bool strike, bool underline)
+{
+    ctx_.draw.text_font = ctx_.draw.font_dialog;
+    if (!text_edit_mode_) {
+        image_insert_text(text, strike, underline);
+        text_edit_mode_ = false;
+        return;
+    }
+    bool ok = trap(ctx_.msg(), [&] {
+        if (!current_label_)
+            throw RunError(err::kOutOfBounds);
+        LabelStyle style = current_style(ctx_, text, strike, underline);
+        write_label_style(ctx_.sheet.labels.entry(*current_label_), style);
+        style_label(*current_label_, style);
+    });
+    if (ok)
+        text_edit_mode_ = false;
+}
+
+void Canvas::edit_text()
+{
+    if (!current_label_) {
+        ctx_.msg().plain(kNoTextToEdit);
+        return;
+    }
+    try {
+        LabelStyle style = label_style(ctx_.sheet.labels, *current_label_);
+        ctx_.draw.font_dialog = style.font;
+        text_edit_mode_ = true;
+        ctx_.show_text_page(style.text, style.strike, style.underline);
+    } catch (const RunError& e) {
+        report_quietly(ctx_.msg(), e);
+    }
+}
+
+void Canvas::show_loaded_icon(Kind kind, int n)
+{
+    CanvasItem* item = icon(kind, n);
+    if (!item)
+        throw RunError(err::kOutOfBounds);
+    QPixmap bitmap = load_item_bitmap(ctx_.program_dir, kind);
+    item->setPixmap(bitmap);
+    item->setFixedSize(bitmap.size() + QSize(2, 2));
+    item->show();
+    item->raise();
+    item->setEnabled(true);
+    const int s = slot_of(kind, n);
+    const double half_w = to_twips(item->width()) / 2, half_h = to_twips(item->height()) / 2;
+    item->move(to_pixels(std::abs(ctx_.sheet.at(attr::kAnchorX, s).numeric() - half_w)),
+               to_pixels(std::abs(ctx_.sheet.at(attr::kAnchorY, s).numeric() - half_h)));
+}
+
+void Canvas::show_loaded_label(int n)
+{
+    CanvasItem* label = text_label(n);
+    if (!label)
+        throw RunError(err::kOutOfBounds);
+    const LabelEntry& e = ctx_.sheet.labels.entry(n);
+    LabelStyle style;
+    style.font.bold = truth_of(e[3]);
+    style.font.italic = truth_of(e[4]);
+    style.font.name = e[5].text();
+    style.font.size = e[10].numeric();
+    style.strike = e[7].equals_number(1);
+    style.underline = e[8].equals_number(1);
+    style.background = static_cast<std::uint32_t>(e[9].numeric());
+    style.text = e[2].text();
+    label->show();
+    label->raise();
+    label->setEnabled(true);
+    style_label(n, style);
+    const double half_w = to_twips(label->width()) / 2, half_h = to_twips(label->height()) / 2;
+    label->move(to_pixels(std::abs(e[0].numeric() - half_w)),
+                to_pixels(std::abs(e[1].numeric() - half_h)));
 }
 
 } // namespace flowrig

@@ -1,0 +1,452 @@
+#include "app/main_window.h"
+#include "editor/canvas.h"
+#include "editor/canvas_item.h"
+#include "editor/editor_commands.h"
+#include "support/editor_fakes.h"
+
+#include <QAction>
+#include <QFile>
+#include <QImage>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QToolBar>
+#include <QtTest>
+
+using namespace flowrig;
+using flowrig::test::EditorGuiFiles;
+using flowrig::test::EditorGuiMessages;
+
+class CanvasTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void init();
+    void cleanup();
+    void placing_shows_icons_and_stops_at_twenty();
+    void bitmaps_come_from_the_program_directory_first();
+    void dragging_an_icon_drops_it_and_draws_the_connection();
+    void drops_off_the_bare_canvas_change_nothing();
+    void drawing_tools_draw_and_store_shapes();
+    void labels_insert_move_edit_and_restyle();
+    void label_limit_and_edit_without_label();
+    void delete_mode_deletes_by_double_click_and_esc_leaves_it();
+    void clear_all_and_style_ticks();
+    void loaded_items_and_labels_show_where_the_tables_say();
+
+  private:
+    Canvas* canvas() { return window_->canvas(); }
+    // Press on an item, move over the canvas and release at `to` (canvas pixels).
+    void drag(QWidget* item, QPoint to);
+    double twips(int px) { return canvas()->to_twips(px); }
+
+    std::unique_ptr<QTemporaryDir> dir_; // fresh per test: the bitmap test leaves files
+    EditorGuiMessages messages_;
+    EditorGuiFiles files_;
+    std::unique_ptr<AppContext> ctx_;
+    std::unique_ptr<MainWindow> window_;
+    std::vector<std::pair<Kind, int>> seeded_;
+    std::vector<std::tuple<Kind, int, int>> opened_;
+    std::optional<std::tuple<std::string, bool, bool>> text_page_;
+};
+
+void CanvasTest::init()
+{
+    dir_ = std::make_unique<QTemporaryDir>();
+    messages_.boxes.clear();
+    seeded_.clear();
+    opened_.clear();
+    text_page_.reset();
+    ctx_ = std::make_unique<AppContext>();
+    ctx_->messages = &messages_;
+    ctx_->files = &files_;
+    MainWindowOptions options;
+    options.splash_ms = 0;
+    options.settings_path = dir_->filePath("flowrig.ini").toStdString();
+    window_ = std::make_unique<MainWindow>(*ctx_, options);
+    // The window wires the real dialogs into these hooks; record the calls instead.
+    ctx_->seed_item = [this](Kind kind, int slot) { seeded_.push_back({kind, slot}); };
+    ctx_->open_property_dialog = [this](Kind kind, int n, int button) {
+        opened_.push_back({kind, n, button});
+    };
+    ctx_->show_text_page = [this](const std::string& text, bool strike, bool underline) {
+        text_page_ = std::make_tuple(text, strike, underline);
+    };
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    ctx_->program_dir = dir_->path().toStdString();
+}
+
+void CanvasTest::cleanup()
+{
+    window_.reset();
+    ctx_.reset();
+}
+
+void CanvasTest::drag(QWidget* item, QPoint to)
+{
+    QPoint start = item->rect().center();
+    QTest::mouseMove(item, start);
+    QTest::mousePress(item, Qt::LeftButton, {}, start);
+    QPoint from = item->mapTo(canvas(), start);
+    for (int i = 1; i <= 4; ++i) {
+        QPoint p = from + (to - from) * i / 4;
+        QTest::mouseMove(item, item->mapFrom(canvas(), p));
+    }
+    QTest::mouseRelease(item, Qt::LeftButton, {}, item->mapFrom(canvas(), to));
+}
+
+void CanvasTest::placing_shows_icons_and_stops_at_twenty()
+{
+    for (int i = 0; i < 21; ++i)
+        window_->run_command("gand");
+    window_->run_command("mnuflowmeter");
+    for (int n = 0; n < 20; ++n) {
+        auto* icon = canvas()->icon(Kind::Pump, n);
+        QVERIFY(icon->isVisible() && icon->isEnabled());
+        QCOMPARE(icon->objectName(), QString("pumpimg"));
+        QCOMPARE(icon->property("index").toInt(), n);
+        QVERIFY(!icon->pixmap().isNull());
+        QCOMPARE(icon->frameShape(), QFrame::Box);
+    }
+    QCOMPARE(ctx_->sheet.count(Kind::Pump), 20);
+    QCOMPARE(ctx_->sheet.count(Kind::Flowmeter), 1);
+    QVERIFY(canvas()->icon(Kind::Flowmeter, 0)->isVisible());
+    QCOMPARE(messages_.boxes.size(), size_t(1));
+    QCOMPARE(messages_.boxes[0].icon, MsgIcon::Warning);
+    QCOMPARE(seeded_.size(), size_t(21));
+    QCOMPARE(seeded_.back().second, 88);
+    // Starting places lie in the area below the results grid.
+    QPointF start = Canvas::icon_start(Kind::Flowmeter, 19);
+    QVERIFY(start.x() >= 60 && start.x() <= 180 && start.y() >= 2100 && start.y() <= 2244);
+}
+
+void CanvasTest::bitmaps_come_from_the_program_directory_first()
+{
+    QImage own(10, 12, QImage::Format_RGB32);
+    own.fill(Qt::red);
+    QVERIFY(own.save(dir_->filePath("vessel.bmp"), "BMP"));
+    window_->run_command("nand");
+    QCOMPARE(canvas()->icon(Kind::Vessel, 0)->pixmap().size(), QSize(10, 12));
+    // Absent from the program directory: the built-in picture.
+    window_->run_command("orgate");
+    QCOMPARE(canvas()->icon(Kind::ControlValve, 0)->pixmap().size(), QSize(40, 40));
+    // A file that is no picture: an error box, the icon shown empty, nothing seeded.
+    QFile broken(dir_->filePath("valve3way.bmp"));
+    QVERIFY(broken.open(QIODevice::WriteOnly));
+    broken.write("not a bitmap");
+    broken.close();
+    seeded_.clear();
+    window_->run_command("ngate");
+    QVERIFY(canvas()->icon(Kind::DivertValve, 0)->isVisible());
+    QCOMPARE(ctx_->sheet.count(Kind::DivertValve), 0);
+    QVERIFY(seeded_.empty());
+    QCOMPARE(messages_.boxes.size(), size_t(1));
+    QVERIFY(QString::fromStdString(messages_.boxes[0].text).contains("481"));
+}
+
+void CanvasTest::dragging_an_icon_drops_it_and_draws_the_connection()
+{
+    window_->run_command("gand");
+    window_->run_command("nand");
+    Flowsheet& sheet = ctx_->sheet;
+    sheet.at(attr::kInputKind, 22) = Cell("Pump");
+    sheet.at(attr::kInputNumber, 22) = Cell(0);
+    sheet.at(attr::kOutputKind, 0) = Cell("Vessel");
+    sheet.at(attr::kOutputNumber, 0) = Cell(0);
+
+    CanvasItem* pump = canvas()->icon(Kind::Pump, 0);
+    CanvasItem* vessel = canvas()->icon(Kind::Vessel, 0);
+    const QPoint pump_at(100, 300), vessel_at(400, 300);
+    drag(pump, pump_at);
+    QVERIFY(sheet.at(attr::kDragMark, 0).equals_text("y"));
+    QVERIFY(sheet.at(attr::kAnchorX, 0).equals_number(twips(100)));
+    QVERIFY(sheet.at(attr::kAnchorY, 0).equals_number(twips(300)));
+    QCOMPARE(QRectF(pump->geometry()).center(), QPointF(pump_at));
+    QCOMPARE(canvas()->drag_item(), (ItemRef{Kind::Pump, 0}));
+
+    drag(vessel, vessel_at);
+    QVERIFY(sheet.at(attr::kInputEndX, 22).equals_number(twips(100)));
+    QVERIFY(sheet.at(attr::kOutputEndX, 0).equals_number(twips(400)));
+    // The grey connection runs between the centres, under the icons.
+    QImage back = canvas()->back_image();
+    QCOMPARE(back.pixelColor(250, 300).rgb(), QColor(128, 128, 128).rgb());
+
+    // A right press opens the property dialog of that item.
+    QTest::mousePress(vessel, Qt::RightButton, {}, vessel->rect().center());
+    QCOMPARE(opened_.size(), size_t(1));
+    QCOMPARE(std::get<0>(opened_[0]), Kind::Vessel);
+    QCOMPARE(std::get<2>(opened_[0]), int(Qt::RightButton));
+    QTest::mouseRelease(vessel, Qt::RightButton, {}, vessel->rect().center());
+}
+
+void CanvasTest::drops_off_the_bare_canvas_change_nothing()
+{
+    window_->run_command("gand");
+    window_->run_command("gand");
+    CanvasItem* first = canvas()->icon(Kind::Pump, 0);
+    CanvasItem* second = canvas()->icon(Kind::Pump, 1);
+    drag(second, QPoint(400, 300));
+    QRect before = first->geometry();
+    QPoint targets[] = {
+        second->geometry().center(),                               // another icon
+        window_->grid()->geometry().center(),                      // the results grid
+        window_->toolbar()->geometry().center(),                   // the toolbar
+        QPoint(canvas()->width() + 500, canvas()->height() + 900), // far outside
+        QPoint(-3000, -3000),
+    };
+    for (QPoint to : targets) {
+        drag(first, to);
+        QCOMPARE(first->geometry(), before);
+        QVERIFY(ctx_->sheet.at(attr::kAnchorX, 0).equals_number(0));
+    }
+    // Dragging the first over the second marked the second, and itself.
+    QVERIFY(ctx_->sheet.at(attr::kDragMark, 1).equals_text("y"));
+    QVERIFY(ctx_->sheet.at(attr::kDragMark, 0).equals_text("y"));
+    QVERIFY(messages_.boxes.empty());
+}
+
+void CanvasTest::drawing_tools_draw_and_store_shapes()
+{
+    ctx_->draw.line_red = 255;
+    window_->run_command("mnuproline");
+    QCOMPARE(canvas()->cursor().shape(), Qt::CrossCursor);
+    QTest::mouseClick(canvas(), Qt::LeftButton, {}, QPoint(100, 300));
+    // The rubber band follows the pointer.
+    QTest::mouseMove(canvas(), QPoint(300, 300));
+    QCOMPARE(canvas()->back_image().pixelColor(200, 300).rgb(), QColor(255, 0, 0).rgb());
+    QTest::mouseMove(canvas(), QPoint(300, 400));
+    QCOMPARE(canvas()->back_image().pixelColor(200, 300).alpha(), 0);
+    QTest::mouseClick(canvas(), Qt::LeftButton, {}, QPoint(300, 300));
+    QCOMPARE(canvas()->cursor().shape(), Qt::ArrowCursor);
+    LineTable& lines = ctx_->sheet.lines;
+    QCOMPARE(lines.line_count, 1);
+    QVERIFY(lines.entry(0)[0].equals_number(twips(100)));
+    QVERIFY(lines.entry(0)[2].equals_number(twips(300)));
+    QVERIFY(lines.entry(0)[5].equals_number(255));
+
+    window_->run_command("mnuproarrow");
+    QTest::mouseClick(canvas(), Qt::LeftButton, {}, QPoint(100, 350));
+    QTest::mouseClick(canvas(), Qt::LeftButton, {}, QPoint(300, 350));
+    QCOMPARE(lines.line_count, 4);
+
+    window_->run_command("mnuprocircle");
+    QTest::mouseClick(canvas(), Qt::LeftButton, {}, QPoint(400, 350));
+    QTest::mouseClick(canvas(), Qt::LeftButton, {}, QPoint(430, 390));
+    QCOMPARE(lines.line_count, 5);
+    QVERIFY(lines.entry(4)[2].equals_number(twips(30)));
+
+    // A repaint redraws the shapes from the table.
+    canvas()->clear();
+    QCOMPARE(canvas()->back_image().pixelColor(200, 300).alpha(), 0);
+    ctx_->redraw();
+    QCOMPARE(canvas()->back_image().pixelColor(200, 300).rgb(), QColor(255, 0, 0).rgb());
+
+    // Redrawing the connections alone wipes the shapes; the next repaint draws
+    // them again.
+    ctx_->redraw_lines();
+    QCOMPARE(canvas()->back_image().pixelColor(200, 300).alpha(), 0);
+    canvas()->repaint();
+    QCOMPARE(canvas()->back_image().pixelColor(200, 300).rgb(), QColor(255, 0, 0).rgb());
+
+    // Delete line: a box around the first line removes it.
+    window_->run_command("mnudeleteline");
+    QCOMPARE(canvas()->cursor().shape(), Qt::WhatsThisCursor);
+    QTest::mouseClick(canvas(), Qt::LeftButton, {}, QPoint(90, 290));
+    QTest::mouseClick(canvas(), Qt::LeftButton, {}, QPoint(310, 310));
+    QVERIFY(lines.entry(0)[4].equals_number(0));
+    QCOMPARE(canvas()->back_image().pixelColor(200, 300).alpha(), 0);
+    QVERIFY(messages_.boxes.empty());
+    QVERIFY(!canvas()->tool().delete_mode());
+
+    // An arrow head length holding letters reads as 0; past 256 entries the overflow
+    // box shows and the tool is idle again.
+    ctx_->draw.line_settings[5] = Cell("abc");
+    lines.entries.resize(256);
+    lines.line_count = 256;
+    window_->run_command("mnuproarrow");
+    QTest::mouseClick(canvas(), Qt::LeftButton, {}, QPoint(100, 450));
+    QTest::mouseClick(canvas(), Qt::LeftButton, {}, QPoint(300, 450));
+    QCOMPARE(lines.line_count, 258);
+    QVERIFY(lines.entry(257)[0].equals_number(twips(300)));
+    QCOMPARE(messages_.boxes.size(), size_t(1));
+    QCOMPARE(messages_.boxes[0].text,
+             std::string("Error : Calculation overflow has occured, adjust data"));
+    QCOMPARE(canvas()->cursor().shape(), Qt::ArrowCursor);
+}
+
+void CanvasTest::labels_insert_move_edit_and_restyle()
+{
+    // The font dialog: a cancel keeps what it held, a choice is kept for Apply Text.
+    ctx_->draw.font_dialog = FontChoice{"Serif", false, true, 9};
+    files_.font.reset();
+    QVERIFY(!choose_text_font(*ctx_));
+    QCOMPARE(ctx_->draw.font_dialog.name, std::string("Serif"));
+    files_.font = FontChoice{"DejaVu Sans", true, false, 12};
+    QVERIFY(choose_text_font(*ctx_));
+    QCOMPARE(ctx_->draw.text_font.name, FontChoice{}.name); // not yet applied
+    ctx_->draw.text_red = 255;
+    ctx_->draw.text_green = 255;
+    ctx_->draw.text_blue = 0;
+    ctx_->apply_text("Tank farm", true, false);
+    CanvasItem* label = canvas()->text_label(0);
+    QVERIFY(label->isVisible() && label->isEnabled());
+    QCOMPARE(label->objectName(), QString("protxt"));
+    QCOMPARE(label->text(), QString("Tank farm"));
+    QVERIFY(label->font().bold() && label->font().strikeOut());
+    QCOMPARE(label->palette().color(QPalette::Window), QColor(255, 255, 0));
+    LabelTable& labels = ctx_->sheet.labels;
+    QCOMPARE(labels.label_count, 1);
+    QVERIFY(labels.entry(0)[9].equals_number(65535));
+
+    drag(label, QPoint(300, 400));
+    QCOMPARE(canvas()->current_label(), std::optional<int>(0));
+    QVERIFY(labels.entry(0)[0].equals_number(twips(300)));
+    QVERIFY(labels.entry(0)[1].equals_number(twips(400)));
+
+    window_->run_command("mnueditext");
+    QVERIFY(text_page_.has_value());
+    QCOMPARE(std::get<0>(*text_page_), std::string("Tank farm"));
+    QVERIFY(std::get<1>(*text_page_));
+    QVERIFY(ctx_->draw.font_dialog.bold);
+    QVERIFY(canvas()->text_edit_mode());
+
+    ctx_->draw.font_dialog.bold = false;
+    ctx_->apply_text("Tank", false, true);
+    QCOMPARE(labels.label_count, 1);
+    QCOMPARE(label->text(), QString("Tank"));
+    QVERIFY(!label->font().strikeOut() && label->font().underline() && !label->font().bold());
+    QVERIFY(labels.entry(0)[7].equals_number(0));
+    QVERIFY(labels.entry(0)[0].equals_number(twips(300)));
+    QVERIFY(!canvas()->text_edit_mode());
+    QVERIFY(messages_.boxes.empty());
+}
+
+void CanvasTest::label_limit_and_edit_without_label()
+{
+    window_->run_command("mnueditext");
+    QCOMPARE(messages_.boxes.size(), size_t(1));
+    QCOMPARE(messages_.boxes[0].text, std::string("There is no TEXT to edit !"));
+    QCOMPARE(messages_.boxes[0].icon, MsgIcon::None);
+    for (int i = 0; i < 218; ++i)
+        ctx_->apply_text("x", false, false);
+    QCOMPARE(ctx_->sheet.labels.label_count, 217);
+    QVERIFY(canvas()->text_label(216)->isVisible());
+    QCOMPARE(messages_.boxes.size(), size_t(2));
+    QCOMPARE(messages_.boxes[1].icon, MsgIcon::Warning);
+}
+
+void CanvasTest::delete_mode_deletes_by_double_click_and_esc_leaves_it()
+{
+    window_->run_command("gand");
+    window_->run_command("nand");
+    ctx_->apply_text("note", false, false);
+    CanvasItem* pump = canvas()->icon(Kind::Pump, 0);
+    CanvasItem* vessel = canvas()->icon(Kind::Vessel, 0);
+    ctx_->sheet.at(attr::kOutputKind, 0) = Cell("Vessel");
+    ctx_->sheet.at(attr::kInputKind, 22) = Cell("Pump");
+    ctx_->sheet.at(attr::kInputNumber, 22) = Cell("0");
+
+    // Outside delete mode a double-click deletes nothing.
+    QTest::mouseDClick(pump, Qt::LeftButton, {}, pump->rect().center());
+    QVERIFY(pump->isVisible());
+
+    window_->run_command("mnuedititem");
+    QCOMPARE(canvas()->cursor().shape(), Qt::WhatsThisCursor);
+    QVERIFY(ctx_->delete_mode());
+    QTest::mouseDClick(pump, Qt::LeftButton, {}, pump->rect().center());
+    QVERIFY(!pump->isVisible());
+    QVERIFY(!ctx_->delete_mode());
+    QCOMPARE(canvas()->cursor().shape(), Qt::ArrowCursor);
+    QVERIFY(ctx_->sheet.at(attr::kInputKind, 22).equals_text(""));
+    QVERIFY(ctx_->sheet.at(attr::kOutputKind, 0).equals_number(0));
+    QCOMPARE(ctx_->sheet.count(Kind::Pump), 1);
+    window_->run_command("gand");
+    QVERIFY(canvas()->icon(Kind::Pump, 1)->isVisible());
+
+    window_->run_command("delete");
+    CanvasItem* label = canvas()->text_label(0);
+    QTest::mouseDClick(label, Qt::LeftButton, {}, label->rect().center());
+    QVERIFY(!label->isVisible());
+    QVERIFY(ctx_->sheet.labels.is_deleted(0));
+    QCOMPARE(ctx_->sheet.labels.label_count, 1);
+
+    // Esc and a double-click on the bare canvas leave delete mode.
+    window_->run_command("mnuedititem");
+    window_->activateWindow();
+    QTest::keyClick(window_.get(), Qt::Key_Escape);
+    QVERIFY(!ctx_->delete_mode());
+    QCOMPARE(canvas()->cursor().shape(), Qt::ArrowCursor);
+    window_->run_command("mnuedititem");
+    QTest::mouseDClick(canvas(), Qt::LeftButton, {}, QPoint(400, 400));
+    QVERIFY(!ctx_->delete_mode());
+    QVERIFY(vessel->isVisible());
+    QVERIFY(messages_.boxes.empty());
+}
+
+void CanvasTest::clear_all_and_style_ticks()
+{
+    window_->run_command("gand");
+    window_->run_command("nor");
+    ctx_->apply_text("a", false, false);
+    window_->run_command("mnuproline");
+    QTest::mouseClick(canvas(), Qt::LeftButton, {}, QPoint(100, 300));
+    QTest::mouseClick(canvas(), Qt::LeftButton, {}, QPoint(300, 300));
+    window_->action("mnuclearall")->trigger();
+    QVERIFY(!canvas()->icon(Kind::Pump, 0)->isVisible());
+    QVERIFY(!canvas()->icon(Kind::Flowmeter, 0)->isVisible());
+    QVERIFY(!canvas()->text_label(0)->isVisible());
+    QCOMPARE(ctx_->sheet.count(Kind::Pump), 0);
+    QCOMPARE(ctx_->sheet.lines.line_count, 0);
+    QCOMPARE(ctx_->sheet.labels.label_count, 0);
+    QCOMPARE(canvas()->back_image().pixelColor(200, 300).alpha(), 0);
+    window_->run_command("gand");
+    QVERIFY(canvas()->icon(Kind::Pump, 0)->isVisible());
+
+    QAction* solid = window_->action("mnuprosolid");
+    QAction* dashed = window_->action("mnuprodashed");
+    dashed->trigger();
+    QVERIFY(dashed->isChecked() && !solid->isChecked());
+    QCOMPARE(ctx_->draw.draw_style, 1);
+    dashed->trigger(); // already ticked: stays
+    QVERIFY(dashed->isChecked() && !solid->isChecked());
+    ctx_->draw.draw_style = 3;
+    solid->trigger();
+    QVERIFY(solid->isChecked() && !dashed->isChecked());
+    QCOMPARE(ctx_->draw.draw_style, 0);
+
+    // Display, Grid twice shows the results grid again with its tick.
+    QAction* grid = window_->action("mnugrid");
+    grid->trigger();
+    QVERIFY(!window_->grid()->isVisible() && !grid->isChecked());
+    grid->trigger();
+    QVERIFY(window_->grid()->isVisible() && grid->isChecked());
+}
+
+void CanvasTest::loaded_items_and_labels_show_where_the_tables_say()
+{
+    Flowsheet& sheet = ctx_->sheet;
+    sheet.at(attr::kAnchorX, 66) = Cell(twips(300));
+    sheet.at(attr::kAnchorY, 66) = Cell(twips(250));
+    canvas()->show_loaded_icon(Kind::DivertValve, 0);
+    CanvasItem* valve = canvas()->icon(Kind::DivertValve, 0);
+    QVERIFY(valve->isVisible() && valve->isEnabled());
+    QCOMPARE(QRectF(valve->geometry()).center(), QPointF(300, 250));
+
+    LabelStyle style;
+    style.text = "Loaded";
+    style.font = FontChoice{"DejaVu Sans", false, true, 10};
+    style.underline = true;
+    insert_label(sheet.labels, style);
+    sheet.labels.move(0, twips(200), twips(400));
+    sheet.labels.entry(0)[9] = Cell(255.0); // red
+    canvas()->show_loaded_label(0);
+    CanvasItem* label = canvas()->text_label(0);
+    QVERIFY(label->isVisible());
+    QCOMPARE(label->text(), QString("Loaded"));
+    QVERIFY(label->font().italic() && label->font().underline() && !label->font().bold());
+    QCOMPARE(label->palette().color(QPalette::Window), QColor(255, 0, 0));
+    QVERIFY(std::abs(QRectF(label->geometry()).center().x() - 200) <= 1);
+}
+
+QTEST_MAIN(CanvasTest)
+#include "canvas_test.moc"
