@@ -2,6 +2,7 @@
 
 #include "model/run_error.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -28,87 +29,130 @@ std::optional<int> picture_decimals(std::string_view picture)
 
 std::string picture_for(int decimals) { return "##." + std::string(static_cast<size_t>(decimals), '0'); }
 
-std::string format_number(double value, std::string_view picture)
-{
-    size_t point = picture.find('.');
-    std::string_view before = picture.substr(0, point);
+namespace {
+
+struct Picture {
     int decimals = 0;
+    int min_whole = 0; // "0" before the point forces digits there
+};
+
+Picture parse_picture(std::string_view picture)
+{
+    Picture p;
+    size_t point = picture.find('.');
+    for (char c : picture.substr(0, point))
+        if (c == '0')
+            ++p.min_whole;
     if (point != std::string_view::npos)
         for (char c : picture.substr(point + 1))
             if (c == '0' || c == '#')
-                ++decimals;
-    int min_whole = 0;
-    for (char c : before)
-        if (c == '0')
-            ++min_whole;
+                ++p.decimals;
+    return p;
+}
 
+// Writes the formatted number into `out` (replacing it) without temporaries: the
+// grid formats hundreds of numbers per step.
+void format_into(std::string& out, double value, const Picture& picture)
+{
     char buf[400];
     auto [end, ec] = std::to_chars(buf, buf + sizeof buf, std::fabs(value),
-                                   std::chars_format::fixed, decimals);
-    if (ec != std::errc())
-        return "#";
-    std::string digits(buf, end);
-    // Drop the zero before the point unless the picture asks for digits there.
-    size_t dot = digits.find('.');
-    size_t whole_len = dot == std::string::npos ? digits.size() : dot;
-    size_t leading = 0;
-    while (leading < whole_len && digits[leading] == '0')
-        ++leading;
-    size_t keep_from = leading;
-    if (whole_len - leading < static_cast<size_t>(min_whole))
-        keep_from = whole_len > static_cast<size_t>(min_whole)
-                        ? whole_len - static_cast<size_t>(min_whole)
-                        : 0;
-    digits.erase(0, keep_from);
-    if (static_cast<int>(whole_len - keep_from) < min_whole)
-        digits.insert(0, static_cast<size_t>(min_whole) - (whole_len - keep_from), '0');
-    if (dot != std::string::npos && decimals == 0)
-        digits.erase(digits.find('.'));
-    bool nonzero = digits.find_first_of("123456789") != std::string::npos;
+                                   std::chars_format::fixed, picture.decimals);
+    out.clear();
+    if (ec != std::errc()) {
+        out = "#";
+        return;
+    }
+    const char* first = buf;
+    const char* dot = std::find(buf, end, '.');
+    const char* whole_end = dot;
+    while (first < whole_end && *first == '0')
+        ++first;
+    int whole_digits = static_cast<int>(whole_end - first);
+    bool nonzero = false;
+    for (const char* c = first; c < end && !nonzero; ++c)
+        nonzero = *c >= '1' && *c <= '9';
     if (value < 0 && nonzero)
-        digits.insert(0, 1, '-');
-    return digits;
+        out += '-';
+    if (whole_digits < picture.min_whole)
+        out.append(static_cast<size_t>(picture.min_whole - whole_digits), '0');
+    out.append(first, whole_end);
+    if (picture.decimals > 0)
+        out.append(dot, static_cast<const char*>(end));
+}
+
+} // namespace
+
+std::string format_number(double value, std::string_view picture)
+{
+    std::string out;
+    format_into(out, value, parse_picture(picture));
+    return out;
 }
 
 namespace {
 
-// The cell's text; whole numbers without snprintf, since the grid shows many.
-std::string cell_text(const Cell& c)
+// Appends the cell's text; texts and whole numbers without temporaries, since the
+// grid shows many.
+void append_cell_text(std::string& out, const Cell& c)
 {
+    if (c.is_text()) {
+        out += c.text_value();
+        return;
+    }
     if (c.is_number()) {
         double v = c.number_value();
         if (v == std::trunc(v) && std::fabs(v) < 1e15) {
             char buf[32];
             auto [end, ec] = std::to_chars(buf, buf + sizeof buf, static_cast<long long>(v));
-            if (ec == std::errc())
-                return std::string(buf, end);
+            if (ec == std::errc()) {
+                out.append(buf, end);
+                return;
+            }
         }
     }
-    return c.text();
+    out += c.text();
 }
 
-std::string kind_and_number(const Cell& kind, const Cell& number)
+void cell_text_into(std::string& out, const Cell& c)
 {
-    std::string t = cell_text(kind);
-    t += ' ';
-    t += cell_text(number);
-    return t;
+    out.clear();
+    append_cell_text(out, c);
+}
+
+void kind_and_number_into(std::string& out, const Cell& kind, const Cell& number)
+{
+    out.clear();
+    append_cell_text(out, kind);
+    out += ' ';
+    append_cell_text(out, number);
+}
+
+} // namespace
+
+namespace {
+
+void value_into(std::string& out, const Cell& cell, const Picture& picture)
+{
+    switch (cell.kind()) {
+    case Cell::Kind::Empty: out.clear(); return;
+    case Cell::Kind::Number: format_into(out, cell.number_value(), picture); return;
+    case Cell::Kind::Bool: format_into(out, cell.bool_value() ? -1.0 : 0.0, picture); return;
+    case Cell::Kind::Text:
+        if (auto n = parse_number(cell.text_value()))
+            format_into(out, *n, picture);
+        else
+            out = cell.text_value();
+        return;
+    }
 }
 
 } // namespace
 
 std::string grid_value_text(const Cell& cell, std::string_view picture)
 {
-    switch (cell.kind()) {
-    case Cell::Kind::Empty: return "";
-    case Cell::Kind::Number: return format_number(cell.number_value(), picture);
-    case Cell::Kind::Bool: return format_number(cell.bool_value() ? -1.0 : 0.0, picture);
-    case Cell::Kind::Text:
-        if (auto n = parse_number(cell.text_value()))
-            return format_number(*n, picture);
-        return cell.text_value();
-    }
-    return "";
+    std::string out;
+    value_into(out, cell, parse_picture(picture));
+    return out;
 }
 
 const std::string& ResultsGrid::cell(int row, int column) const
@@ -153,6 +197,7 @@ void ResultsGrid::refresh(const Flowsheet& sheet, const std::function<bool(int)>
 {
     static constexpr Kind kOrder[] = {Kind::Flowmeter, Kind::Pump, Kind::Vessel,
                                       Kind::DivertValve, Kind::ControlValve};
+    const Picture pic = parse_picture(picture);
     int row = 2;
     for (Kind kind : kOrder) {
         const KindInfo& info = kind_info(kind);
@@ -161,36 +206,38 @@ void ResultsGrid::refresh(const Flowsheet& sheet, const std::function<bool(int)>
             int s = info.slot_base + n;
             if (!visible(s))
                 continue;
-            auto value = [&](int a) { return grid_value_text(sheet.at(a, s), picture); };
-            at(row, 0) = std::string(info.name) + " " + std::to_string(n);
-            at(row, 1) = value(attr::kFlowIn);
+            auto value = [&](int c, int a) { value_into(at(row, c), sheet.at(a, s), pic); };
+            auto links = [&](int c, int kind_attr) {
+                kind_and_number_into(at(row, c), sheet.at(kind_attr, s),
+                                     sheet.at(kind_attr + 1, s));
+            };
+            std::string& name = at(row, 0);
+            name.assign(info.name);
+            name += ' ';
+            append_cell_text(name, Cell(n));
+            value(1, attr::kFlowIn);
             switch (kind) {
             case Kind::Flowmeter:
-                at(row, 2) = value(attr::kFlowOut);
-                at(row, 6) = cell_text(sheet.at(attr::kInputKind, s));
-                at(row, 7) = cell_text(sheet.at(attr::kOutputKind, s));
+                value(2, attr::kFlowOut);
+                cell_text_into(at(row, 6), sheet.at(attr::kInputKind, s));
+                cell_text_into(at(row, 7), sheet.at(attr::kOutputKind, s));
                 break;
             case Kind::Vessel:
-                at(row, 4) = value(attr::kVolume);
-                at(row, 5) = value(5);
+                value(4, attr::kVolume);
+                value(5, 5);
                 [[fallthrough]];
             case Kind::Pump:
             case Kind::ControlValve:
-                at(row, 2) = value(attr::kFlowOut);
-                at(row, 6) = kind_and_number(sheet.at(attr::kInputKind, s),
-                                             sheet.at(attr::kInputNumber, s));
-                at(row, 7) = kind_and_number(sheet.at(attr::kOutputKind, s),
-                                             sheet.at(attr::kOutputNumber, s));
+                value(2, attr::kFlowOut);
+                links(6, attr::kInputKind);
+                links(7, attr::kOutputKind);
                 break;
             case Kind::DivertValve:
-                at(row, 2) = value(attr::kVolume);
-                at(row, 3) = value(attr::kFlowOut);
-                at(row, 6) = kind_and_number(sheet.at(attr::kInputKind, s),
-                                             sheet.at(attr::kInputNumber, s));
-                at(row, 7) = kind_and_number(sheet.at(attr::kOutputKind, s),
-                                             sheet.at(attr::kOutputNumber, s));
-                at(row, 8) = kind_and_number(sheet.at(attr::kOutput2Kind, s),
-                                             sheet.at(attr::kOutput2Number, s));
+                value(2, attr::kVolume);
+                value(3, attr::kFlowOut);
+                links(6, attr::kInputKind);
+                links(7, attr::kOutputKind);
+                links(8, attr::kOutput2Kind);
                 break;
             }
             ++row;
