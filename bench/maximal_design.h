@@ -11,7 +11,7 @@
 
 namespace flowrig::bench {
 
-inline void build_maximal_design(Flowsheet& sheet)
+inline void build_maximal_design(Flowsheet &sheet)
 {
     sheet.reset();
     for (Kind k : kAllKinds)
@@ -62,7 +62,7 @@ inline void build_maximal_design(Flowsheet& sheet)
         int p = slot_of(Kind::Pump, i);
         sheet.at(9, p) = Cell::boolean(true);
         sheet.at(10, p) = Cell("100");
-        sheet.at(1, p) = Cell(1);      // high-level rule on the block's vessel
+        sheet.at(1, p) = Cell(1); // high-level rule on the block's vessel
         sheet.at(2, p) = Cell(i);
         sheet.at(3, p) = Cell("95");
         sheet.at(4, p) = Cell("50");

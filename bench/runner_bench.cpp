@@ -18,7 +18,7 @@
 #include <unistd.h>
 #include <vector>
 
-extern char** environ;
+extern char **environ;
 
 namespace {
 
@@ -26,12 +26,16 @@ namespace fs = std::filesystem;
 using namespace flowrig;
 
 // flowrig-run sits one directory above the benchmark programs in the build tree.
-fs::path runner_path() { return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "flowrig-run"; }
+fs::path runner_path()
+{
+    return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "flowrig-run";
+}
 
-const fs::path& work_dir()
+const fs::path &work_dir()
 {
     static const fs::path dir = [] {
-        fs::path d = fs::temp_directory_path() / ("flowrig-runner-bench-" + std::to_string(::getpid()));
+        fs::path d =
+            fs::temp_directory_path() / ("flowrig-runner-bench-" + std::to_string(::getpid()));
         fs::create_directories(d);
         Flowsheet sheet;
         bench::build_maximal_design(sheet);
@@ -51,13 +55,13 @@ const fs::path& work_dir()
 }
 
 // Runs flowrig-run with `args`; its exit status, or -1.
-int spawn_runner(const std::vector<std::string>& args)
+int spawn_runner(const std::vector<std::string> &args)
 {
     std::string program = runner_path().string();
     std::vector<std::string> all = {program};
     all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& a : all)
+    std::vector<char *> argv;
+    for (std::string &a : all)
         argv.push_back(a.data());
     argv.push_back(nullptr);
     pid_t pid = 0;
@@ -68,7 +72,7 @@ int spawn_runner(const std::vector<std::string>& args)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-void BM_RunnerSixtyMinutes(benchmark::State& state)
+void BM_RunnerSixtyMinutes(benchmark::State &state)
 {
     const std::string capture = std::to_string(state.range(0));
     const std::string design = (work_dir() / "maximal.pro").string();
@@ -84,7 +88,12 @@ void BM_RunnerSixtyMinutes(benchmark::State& state)
     auto size = fs::file_size(data, ec);
     state.counters["data_MB"] = ec ? 0.0 : static_cast<double>(size) / 1e6;
 }
-BENCHMARK(BM_RunnerSixtyMinutes)->Arg(0)->Arg(1)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RunnerSixtyMinutes)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(3)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 double children_cpu_seconds()
 {
@@ -95,7 +104,7 @@ double children_cpu_seconds()
 }
 
 // Three real seconds of --realtime: the share of one core the runner used.
-void BM_RealtimeCpuShare(benchmark::State& state)
+void BM_RealtimeCpuShare(benchmark::State &state)
 {
     const std::string design = (work_dir() / "maximal.pro").string();
     double cpu = 0, wall = 0;

@@ -15,7 +15,7 @@ namespace {
 using namespace flowrig;
 
 class CountingMessages : public Messages {
-public:
+  public:
     MsgAnswer show(std::string_view, std::string_view, MsgIcon, MsgButtons) override
     {
         ++count;
@@ -25,12 +25,12 @@ public:
 };
 
 class CountingPainter : public FlowPainter {
-public:
+  public:
     void flow_line(double, double, double, double, std::uint32_t) override { ++count; }
     long count = 0;
 };
 
-void BM_WholeStepOfMaximalDesign(benchmark::State& state)
+void BM_WholeStepOfMaximalDesign(benchmark::State &state)
 {
     Flowsheet sheet;
     bench::build_maximal_design(sheet);
@@ -51,7 +51,8 @@ void BM_WholeStepOfMaximalDesign(benchmark::State& state)
     }
     if (messages.count != 0)
         state.SkipWithError("the design raised messages");
-    state.counters["lines"] = static_cast<double>(painter.count) / static_cast<double>(state.iterations());
+    state.counters["lines"] =
+        static_cast<double>(painter.count) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_WholeStepOfMaximalDesign)->Repetitions(5)->ReportAggregatesOnly(true);
 

@@ -18,22 +18,22 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
-#include <string>
 #include <ostream>
+#include <string>
 #include <thread>
 #include <vector>
 
 namespace flowrig {
 namespace {
 
-constexpr const char* kVersion = "2.0.0";
+constexpr const char *kVersion = "2.0.0";
 
 constexpr int kExitRan = 0;
 constexpr int kExitRefused = 2;
 constexpr int kExitUnreadable = 3;
 constexpr int kExitUsage = 64;
 
-const char* const kUsage =
+const char *const kUsage =
     "Usage: flowrig-run [OPTIONS] DESIGN.pro\n"
     "Run a Flowrig design without a window, as Start would, then exit.\n"
     "\n"
@@ -52,8 +52,8 @@ const char* const kUsage =
 
 // Each box becomes one line on standard error: "TITLE: TEXT".
 class StreamMessages : public Messages {
-public:
-    explicit StreamMessages(std::ostream& err) : err_(err) {}
+  public:
+    explicit StreamMessages(std::ostream &err) : err_(err) {}
     MsgAnswer show(std::string_view text, std::string_view title, MsgIcon, MsgButtons) override
     {
         std::string line(title.empty() ? std::string_view(kAppTitle) : title);
@@ -65,13 +65,13 @@ public:
         return MsgAnswer::Ok;
     }
 
-private:
-    std::ostream& err_;
+  private:
+    std::ostream &err_;
 };
 
 // Time of day from the given start plus the seconds passed on a steady clock.
 class PacedClock : public Clock {
-public:
+  public:
     explicit PacedClock(WallTime start) : start_(start), origin_(now()) {}
     WallTime wall_time() override
     {
@@ -81,7 +81,7 @@ public:
     }
     double monotonic_seconds() override { return now(); }
 
-private:
+  private:
     static double now()
     {
         using namespace std::chrono;
@@ -92,8 +92,8 @@ private:
 };
 
 class RunnerHost : public RunHost {
-public:
-    RunnerHost(const Flowsheet& sheet, SimulatedClock* simulated, std::string minutes,
+  public:
+    RunnerHost(const Flowsheet &sheet, SimulatedClock *simulated, std::string minutes,
                std::string data_file)
         : sheet_(sheet), simulated_(simulated), minutes_(std::move(minutes)),
           data_file_(std::move(data_file))
@@ -112,16 +112,16 @@ public:
             std::this_thread::sleep_for(duration<double>(wait));
     }
     std::string process_time_text() override { return minutes_; }
-    void set_process_time_text(const std::string& text) override { minutes_ = text; }
+    void set_process_time_text(const std::string &text) override { minutes_ = text; }
     std::string data_file_text() override { return data_file_; }
-    void set_status(int, const std::string&) override {}
-    void show_grid(const ResultsGrid&) override {}
+    void set_status(int, const std::string &) override {}
+    void show_grid(const ResultsGrid &) override {}
     bool icon_visible(int slot) override { return icon_shown_by_mark(sheet_, slot); }
     void redraw_lines() override {}
 
-private:
-    const Flowsheet& sheet_;
-    SimulatedClock* simulated_;
+  private:
+    const Flowsheet &sheet_;
+    SimulatedClock *simulated_;
     std::string minutes_;
     std::string data_file_;
 };
@@ -144,15 +144,15 @@ std::string shortest(double value)
     return ec == std::errc() ? std::string(buf, end) : "0";
 }
 
-bool usage_error(std::ostream& err, const std::string& text)
+bool usage_error(std::ostream &err, const std::string &text)
 {
     err << "flowrig-run: " << text << "\nTry 'flowrig-run --help'.\n";
     return false;
 }
 
 // Parses the arguments; false (after the message) for bad ones.
-bool parse_options(const std::vector<std::string>& args, Options& o, bool& done,
-                   std::ostream& out, std::ostream& err)
+bool parse_options(const std::vector<std::string> &args, Options &o, bool &done, std::ostream &out,
+                   std::ostream &err)
 {
     bool positional_only = false;
     for (size_t i = 0; i < args.size(); ++i) {
@@ -172,13 +172,13 @@ bool parse_options(const std::vector<std::string>& args, Options& o, bool& done,
             inline_value = arg.substr(eq + 1);
             arg = arg.substr(0, eq);
         }
-        auto flag = [&](bool& target) {
+        auto flag = [&](bool &target) {
             if (inline_value)
                 return usage_error(err, "option " + arg + " takes no value");
             target = true;
             return true;
         };
-        auto value = [&](std::string& out) {
+        auto value = [&](std::string &out) {
             if (inline_value) {
                 out = *inline_value;
                 return true;
@@ -188,15 +188,16 @@ bool parse_options(const std::vector<std::string>& args, Options& o, bool& done,
             out = args[++i];
             return true;
         };
-        auto number = [&](std::string& text, double& out) {
+        auto number = [&](std::string &text, double &out) {
             if (!value(text))
                 return false;
             try {
                 std::optional<double> n = parse_number(text);
                 if (!n)
-                    return usage_error(err, "option " + arg + " needs a number, not '" + text + "'");
+                    return usage_error(err,
+                                       "option " + arg + " needs a number, not '" + text + "'");
                 out = *n;
-            } catch (const RunError&) {
+            } catch (const RunError &) {
                 return usage_error(err, "option " + arg + ": number out of range: " + text);
             }
             return true;
@@ -253,35 +254,35 @@ bool parse_options(const std::vector<std::string>& args, Options& o, bool& done,
 }
 
 // A stored setting as a number, if it is one.
-std::optional<double> stored_number(const DesignSettings& stored, int index)
+std::optional<double> stored_number(const DesignSettings &stored, int index)
 {
     if (!stored.found)
         return std::nullopt;
-    const Cell& c = stored.values[static_cast<size_t>(index)];
+    const Cell &c = stored.values[static_cast<size_t>(index)];
     try {
         if (c.is_number())
             return c.number_value();
         if (c.is_text())
             return parse_number(c.text_value());
-    } catch (const RunError&) {
+    } catch (const RunError &) {
     }
     return std::nullopt;
 }
 
-void print_json(std::ostream& stream, const RunResult& result, const Flowsheet& sheet)
+void print_json(std::ostream &stream, const RunResult &result, const Flowsheet &sheet)
 {
     auto value = [&](int attribute, int slot) {
         try {
             return shortest(sheet.at(attribute, slot).leading_number());
-        } catch (const RunError&) {
+        } catch (const RunError &) {
             return std::string("null");
         }
     };
     std::string out = "{\"steps\": " + std::to_string(result.steps) + ", \"ended_by\": \"" +
                       run_end_name(result.ended_by) + "\", \"start\": \"" +
                       time_text(result.start) + "\", \"items\": [";
-    static constexpr Kind kOrder[] = {Kind::Flowmeter, Kind::Pump, Kind::Vessel,
-                                      Kind::DivertValve, Kind::ControlValve};
+    static constexpr Kind kOrder[] = {Kind::Flowmeter, Kind::Pump, Kind::Vessel, Kind::DivertValve,
+                                      Kind::ControlValve};
     bool first = true;
     for (Kind kind : kOrder) {
         for (int n = 0; n < sheet.count(kind) && n < kSlotsPerKind; ++n) {
@@ -299,7 +300,8 @@ void print_json(std::ostream& stream, const RunResult& result, const Flowsheet& 
             } else {
                 out += ", \"flow_out\": " + value(attr::kFlowOut, s);
                 if (kind == Kind::Vessel)
-                    out += ", \"volume\": " + value(attr::kVolume, s) + ", \"level\": " + value(5, s);
+                    out +=
+                        ", \"volume\": " + value(attr::kVolume, s) + ", \"level\": " + value(5, s);
             }
             out += "}";
         }
@@ -310,7 +312,7 @@ void print_json(std::ostream& stream, const RunResult& result, const Flowsheet& 
 
 } // namespace
 
-int run_headless(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+int run_headless(const std::vector<std::string> &args, std::ostream &out, std::ostream &err)
 {
     Options options;
     bool done = false;
@@ -324,7 +326,7 @@ int run_headless(const std::vector<std::string>& args, std::ostream& out, std::o
     DesignSettings stored;
     try {
         stored = read_design_file(options.design, sheet);
-    } catch (const RunError& e) {
+    } catch (const RunError &e) {
         if (std::optional<std::string> text = open_failure_message(e))
             messages.warning(*text);
         return kExitUnreadable;
@@ -338,8 +340,8 @@ int run_headless(const std::vector<std::string>& args, std::ostream& out, std::o
 
     SettingsTable settings;
     settings.at(1, 0) = Cell(leading_number(minutes));
-    settings.at(1, 1) = Cell(options.capture ? *options.capture
-                                             : stored_number(stored, 1).value_or(0.0));
+    settings.at(1, 1) =
+        Cell(options.capture ? *options.capture : stored_number(stored, 1).value_or(0.0));
     std::string data_file = "c:\\data.dat";
     if (options.data)
         data_file = *options.data;
@@ -357,7 +359,7 @@ int run_headless(const std::vector<std::string>& args, std::ostream& out, std::o
     WallTime start = options.start ? *options.start : SystemClock().wall_time();
     SimulatedClock simulated(start);
     PacedClock paced(start);
-    Clock& clock = options.realtime ? static_cast<Clock&>(paced) : simulated;
+    Clock &clock = options.realtime ? static_cast<Clock &>(paced) : simulated;
 
     RunnerHost host(sheet, options.realtime ? nullptr : &simulated, minutes, data_file);
     NullFlowPainter painter;

@@ -8,9 +8,9 @@
 
 namespace flowrig {
 
-const char* const kGridHeader[ResultsGrid::kColumns] = {
-    "",         "Flow In",       "Flow Out", "Flow Out", "Total Volume",
-    "% Volume", "Item in",       "Item Out", "Item Out"};
+const char *const kGridHeader[ResultsGrid::kColumns] = {"",         "Flow In",      "Flow Out",
+                                                        "Flow Out", "Total Volume", "% Volume",
+                                                        "Item in",  "Item Out",     "Item Out"};
 
 std::optional<int> picture_decimals(std::string_view picture)
 {
@@ -27,7 +27,10 @@ std::optional<int> picture_decimals(std::string_view picture)
     return static_cast<int>(after.size());
 }
 
-std::string picture_for(int decimals) { return "##." + std::string(static_cast<size_t>(decimals), '0'); }
+std::string picture_for(int decimals)
+{
+    return "##." + std::string(static_cast<size_t>(decimals), '0');
+}
 
 namespace {
 
@@ -52,7 +55,7 @@ Picture parse_picture(std::string_view picture)
 
 // Writes the formatted number into `out` (replacing it) without temporaries: the
 // grid formats hundreds of numbers per step.
-void format_into(std::string& out, double value, const Picture& picture)
+void format_into(std::string &out, double value, const Picture &picture)
 {
     char buf[400];
     auto [end, ec] = std::to_chars(buf, buf + sizeof buf, std::fabs(value),
@@ -62,14 +65,14 @@ void format_into(std::string& out, double value, const Picture& picture)
         out = "#";
         return;
     }
-    const char* first = buf;
-    const char* dot = std::find(buf, end, '.');
-    const char* whole_end = dot;
+    const char *first = buf;
+    const char *dot = std::find(buf, end, '.');
+    const char *whole_end = dot;
     while (first < whole_end && *first == '0')
         ++first;
     int whole_digits = static_cast<int>(whole_end - first);
     bool nonzero = false;
-    for (const char* c = first; c < end && !nonzero; ++c)
+    for (const char *c = first; c < end && !nonzero; ++c)
         nonzero = *c >= '1' && *c <= '9';
     if (value < 0 && nonzero)
         out += '-';
@@ -77,7 +80,7 @@ void format_into(std::string& out, double value, const Picture& picture)
         out.append(static_cast<size_t>(picture.min_whole - whole_digits), '0');
     out.append(first, whole_end);
     if (picture.decimals > 0)
-        out.append(dot, static_cast<const char*>(end));
+        out.append(dot, static_cast<const char *>(end));
 }
 
 } // namespace
@@ -93,7 +96,7 @@ namespace {
 
 // Appends the cell's text; texts and whole numbers without temporaries, since the
 // grid shows many.
-void append_cell_text(std::string& out, const Cell& c)
+void append_cell_text(std::string &out, const Cell &c)
 {
     if (c.is_text()) {
         out += c.text_value();
@@ -113,13 +116,13 @@ void append_cell_text(std::string& out, const Cell& c)
     out += c.text();
 }
 
-void cell_text_into(std::string& out, const Cell& c)
+void cell_text_into(std::string &out, const Cell &c)
 {
     out.clear();
     append_cell_text(out, c);
 }
 
-void kind_and_number_into(std::string& out, const Cell& kind, const Cell& number)
+void kind_and_number_into(std::string &out, const Cell &kind, const Cell &number)
 {
     out.clear();
     append_cell_text(out, kind);
@@ -131,12 +134,18 @@ void kind_and_number_into(std::string& out, const Cell& kind, const Cell& number
 
 namespace {
 
-void value_into(std::string& out, const Cell& cell, const Picture& picture)
+void value_into(std::string &out, const Cell &cell, const Picture &picture)
 {
     switch (cell.kind()) {
-    case Cell::Kind::Empty: out.clear(); return;
-    case Cell::Kind::Number: format_into(out, cell.number_value(), picture); return;
-    case Cell::Kind::Bool: format_into(out, cell.bool_value() ? -1.0 : 0.0, picture); return;
+    case Cell::Kind::Empty:
+        out.clear();
+        return;
+    case Cell::Kind::Number:
+        format_into(out, cell.number_value(), picture);
+        return;
+    case Cell::Kind::Bool:
+        format_into(out, cell.bool_value() ? -1.0 : 0.0, picture);
+        return;
     case Cell::Kind::Text:
         if (auto n = parse_number(cell.text_value()))
             format_into(out, *n, picture);
@@ -148,21 +157,21 @@ void value_into(std::string& out, const Cell& cell, const Picture& picture)
 
 } // namespace
 
-std::string grid_value_text(const Cell& cell, std::string_view picture)
+std::string grid_value_text(const Cell &cell, std::string_view picture)
 {
     std::string out;
     value_into(out, cell, parse_picture(picture));
     return out;
 }
 
-const std::string& ResultsGrid::cell(int row, int column) const
+const std::string &ResultsGrid::cell(int row, int column) const
 {
     if (row < 0 || row >= rows_ || column < 0 || column >= kColumns)
         throw RunError(err::kOutOfBounds);
     return cells_[static_cast<size_t>(row * kColumns + column)];
 }
 
-std::string& ResultsGrid::at(int row, int column)
+std::string &ResultsGrid::at(int row, int column)
 {
     if (row < 0 || row >= rows_ || column < 0 || column >= kColumns)
         throw RunError(err::kOutOfBounds);
@@ -192,15 +201,15 @@ void ResultsGrid::setup(int rows, int cell_width)
         at(0, c) = kGridHeader[c];
 }
 
-void ResultsGrid::refresh(const Flowsheet& sheet, const std::function<bool(int)>& visible,
+void ResultsGrid::refresh(const Flowsheet &sheet, const std::function<bool(int)> &visible,
                           std::string_view picture)
 {
-    static constexpr Kind kOrder[] = {Kind::Flowmeter, Kind::Pump, Kind::Vessel,
-                                      Kind::DivertValve, Kind::ControlValve};
+    static constexpr Kind kOrder[] = {Kind::Flowmeter, Kind::Pump, Kind::Vessel, Kind::DivertValve,
+                                      Kind::ControlValve};
     const Picture pic = parse_picture(picture);
     int row = 2;
     for (Kind kind : kOrder) {
-        const KindInfo& info = kind_info(kind);
+        const KindInfo &info = kind_info(kind);
         int count = sheet.count(kind);
         for (int n = 0; n < count && n < kSlotsPerKind; ++n) {
             int s = info.slot_base + n;
@@ -211,7 +220,7 @@ void ResultsGrid::refresh(const Flowsheet& sheet, const std::function<bool(int)>
                 kind_and_number_into(at(row, c), sheet.at(kind_attr, s),
                                      sheet.at(kind_attr + 1, s));
             };
-            std::string& name = at(row, 0);
+            std::string &name = at(row, 0);
             name.assign(info.name);
             name += ' ';
             append_cell_text(name, Cell(n));

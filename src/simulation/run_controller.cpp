@@ -9,15 +9,15 @@
 
 namespace flowrig {
 
-const char* const kMoreThanOneStart =
+const char *const kMoreThanOneStart =
     "Error : There are more then 1 starting equipment item. "
     " There can only be 1 starting item, Adjust the Position of a Flowmeter, there must be "
     "atleast one flowmeter in the process, it is the starting item.";
-const char* const kNoEndingItem =
+const char *const kNoEndingItem =
     "Error : There are no ending equipment process items, i.e. no position 2 items. "
     " There must be atleast one ending equipment items, Adjust the Position of an ending "
     "process item.";
-const char* const kNoFlowmeterStart = "Error : There is no Flowmeter to commence the process. "
+const char *const kNoFlowmeterStart = "Error : There is no Flowmeter to commence the process. "
                                       " Process must start with a Flowmeter at position 1. !";
 
 EndTime end_time(int hour, int minute, double minutes)
@@ -63,28 +63,35 @@ int whole_twips(double value)
 
 } // namespace
 
-std::string end_time_text(const EndTime& end, int second)
+std::string end_time_text(const EndTime &end, int second)
 {
     return two_digits(end.hour) + ":" + two_digits(end.minute) + ":" + two_digits(second);
 }
 
-const char* run_end_name(RunEnd end)
+const char *run_end_name(RunEnd end)
 {
     switch (end) {
-    case RunEnd::Ignored: return "ignored";
-    case RunEnd::Refused: return "refused";
-    case RunEnd::Time: return "time";
-    case RunEnd::EndTime: return "end-time";
-    case RunEnd::Stop: return "stop";
-    case RunEnd::Flowmeter: return "flowmeter";
-    case RunEnd::Error: return "error";
+    case RunEnd::Ignored:
+        return "ignored";
+    case RunEnd::Refused:
+        return "refused";
+    case RunEnd::Time:
+        return "time";
+    case RunEnd::EndTime:
+        return "end-time";
+    case RunEnd::Stop:
+        return "stop";
+    case RunEnd::Flowmeter:
+        return "flowmeter";
+    case RunEnd::Error:
+        return "error";
     }
     return "";
 }
 
-RunController::RunController(Flowsheet& sheet, SettingsTable& settings, Messages& messages,
-                             Clock& clock, RunHost& host, FlowPainter& painter,
-                             ResultsFile& results_file)
+RunController::RunController(Flowsheet &sheet, SettingsTable &settings, Messages &messages,
+                             Clock &clock, RunHost &host, FlowPainter &painter,
+                             ResultsFile &results_file)
     : sheet_(sheet), settings_(settings), messages_(messages), clock_(clock), host_(host),
       steps_(sheet, messages, painter, clock, state_), capture_(results_file)
 {
@@ -98,7 +105,7 @@ RunResult RunController::startpro()
         return RunResult{};
     running_ = true;
     struct Done {
-        bool& flag;
+        bool &flag;
         ~Done() { flag = false; }
     } done{running_};
 
@@ -108,7 +115,7 @@ RunResult RunController::startpro()
     return result;
 }
 
-const char* RunController::check_positions(int& start_slot)
+const char *RunController::check_positions(int &start_slot)
 {
     int starts = 0, ends = 0;
     start_slot = 0;
@@ -133,13 +140,14 @@ const char* RunController::check_positions(int& start_slot)
 void RunController::refresh_grid()
 {
     trap(messages_, [&] {
-        grid_.refresh(sheet_, [this](int slot) { return host_.icon_visible(slot); },
-                      settings_.number_format());
+        grid_.refresh(
+            sheet_, [this](int slot) { return host_.icon_visible(slot); },
+            settings_.number_format());
         host_.show_grid(grid_);
     });
 }
 
-void RunController::run(RunResult& result)
+void RunController::run(RunResult &result)
 {
     state_.stop_requested = false;
     if (settings_.applied())
@@ -158,7 +166,7 @@ void RunController::run(RunResult& result)
     host_.show_grid(grid_);
 
     int start_slot = 0;
-    if (const char* refusal = check_positions(start_slot)) {
+    if (const char *refusal = check_positions(start_slot)) {
         messages_.plain(refusal);
         result.ended_by = RunEnd::Refused;
         return;
@@ -180,8 +188,7 @@ void RunController::run(RunResult& result)
         // reading that measured the elapsed minutes, as in a loop that never waits.
         const double clock_now = clock_.monotonic_seconds();
         state_.elapsed_minutes = (clock_now - start_time) / 60.0;
-        if (wall.hour == end.hour && wall.minute == end.minute &&
-            wall.second >= start_second + 1) {
+        if (wall.hour == end.hour && wall.minute == end.minute && wall.second >= start_second + 1) {
             result.ended_by = RunEnd::EndTime;
             return;
         }

@@ -10,8 +10,32 @@ namespace flowrig {
 
 namespace {
 
+// The kind a link cell names exactly, as kind_of_link, without measuring the kind
+// names at every look-up: the walk reads two or three links per item and step.
+std::optional<Kind> link_kind(const Cell &cell)
+{
+    using namespace std::string_view_literals;
+    if (!cell.is_text())
+        return std::nullopt;
+    std::string_view t = cell.text_value();
+    if (t == "Pump"sv)
+        return Kind::Pump;
+    if (t == "Vessel"sv)
+        return Kind::Vessel;
+    if (t == "Control Valve"sv)
+        return Kind::ControlValve;
+    if (t == "Valve"sv)
+        return Kind::DivertValve;
+    if (t == "Flowmeter"sv)
+        return Kind::Flowmeter;
+    return std::nullopt;
+}
+
 // x * percent / 100, with the faults of the error model.
-double share(double x, double percent) { return checked_div(checked_mul(x, percent), 100.0); }
+double share(double x, double percent)
+{
+    return checked_div(checked_mul(x, percent), 100.0);
+}
 
 } // namespace
 
@@ -19,13 +43,16 @@ std::string no_input_message(Kind kind, int number)
 {
     std::string n = std::to_string(number);
     switch (kind) {
-    case Kind::Pump: return "Pump No. " + n + " has no input process can not proceed !";
-    case Kind::Vessel: return "Vessel No. " + n + " has no input, process can not proceed !";
+    case Kind::Pump:
+        return "Pump No. " + n + " has no input process can not proceed !";
+    case Kind::Vessel:
+        return "Vessel No. " + n + " has no input, process can not proceed !";
     case Kind::ControlValve:
         return "Control Valve No. " + n + " has no input, process can not proceed !";
     case Kind::DivertValve:
         return "Divert Valve No. " + n + " has no input, process can not proceed !";
-    case Kind::Flowmeter: return "Floemeter No. " + n + " has no input process can not proceed !";
+    case Kind::Flowmeter:
+        return "Floemeter No. " + n + " has no input process can not proceed !";
     }
     return "";
 }
@@ -42,9 +69,12 @@ std::string overfill_message(int number)
 
 std::string link_loop_message(Kind kind, int number)
 {
-    return "Error : The links form a loop at " + std::string(kind_name(kind)) + " " +
-           std::to_string(number) +
-           ", its step is already in progress and is not run again.";
+    // Named as the other messages of the steps name items.
+    static constexpr const char *kNames[] = {"Pump", "Vessel", "Control Valve", "Divert Valve",
+                                             "Flowmeter"};
+    return "Error : The equipment links form a loop at " +
+           std::string(kNames[static_cast<int>(kind)]) + " No. " + std::to_string(number) +
+           ", its step is already running and is not run again.";
 }
 
 int item_slot(Kind kind, double number)
@@ -56,35 +86,38 @@ int item_slot(Kind kind, double number)
     return kind_info(kind).slot_base + static_cast<int>(std::nearbyint(number));
 }
 
-FlowSteps::FlowSteps(Flowsheet& sheet, Messages& messages, FlowPainter& painter, Clock& clock,
-                     RunState& state)
+FlowSteps::FlowSteps(Flowsheet &sheet, Messages &messages, FlowPainter &painter, Clock &clock,
+                     RunState &state)
     : sheet_(sheet), messages_(messages), painter_(painter), clock_(clock), state_(state)
 {
 }
 
-FlowSteps::InProgress::InProgress(FlowSteps& s, int sl) : steps(s), slot(sl)
+FlowSteps::InProgress::InProgress(FlowSteps &s, int sl) : steps(s), slot(sl)
 {
     steps.in_progress_[static_cast<size_t>(slot)] = true;
 }
 
-FlowSteps::InProgress::~InProgress() { steps.in_progress_[static_cast<size_t>(slot)] = false; }
+FlowSteps::InProgress::~InProgress()
+{
+    steps.in_progress_[static_cast<size_t>(slot)] = false;
+}
 
 double FlowSteps::num(int attribute, int slot) const
 {
-    const Cell& c = sheet_.at(attribute, slot);
+    const Cell &c = sheet_.at(attribute, slot);
     if (c.is_number())
         return c.number_value();
     if (c.is_text()) {
         // The dialogs store plain decimal texts; read those without a copy. Any
         // other text takes the general rule.
-        const std::string& t = c.text_value();
+        const std::string &t = c.text_value();
         bool plain = !t.empty() && t.size() < 32;
         for (char ch : t)
             plain = plain && ((ch >= '0' && ch <= '9') || ch == '.');
         if (plain) {
             double value = 0;
-            auto [ptr, ec] = std::from_chars(t.data(), t.data() + t.size(), value,
-                                             std::chars_format::fixed);
+            auto [ptr, ec] =
+                std::from_chars(t.data(), t.data() + t.size(), value, std::chars_format::fixed);
             if (ec == std::errc())
                 return value;
             if (ec == std::errc::invalid_argument)
@@ -94,7 +127,10 @@ double FlowSteps::num(int attribute, int slot) const
     return c.leading_number();
 }
 
-bool FlowSteps::is_true(int attribute, int slot) const { return sheet_.at(attribute, slot).is_true(); }
+bool FlowSteps::is_true(int attribute, int slot) const
+{
+    return sheet_.at(attribute, slot).is_true();
+}
 
 bool FlowSteps::equals(int attribute, int slot, double value) const
 {
@@ -103,15 +139,21 @@ bool FlowSteps::equals(int attribute, int slot, double value) const
 
 bool FlowSteps::text_is(int attribute, int slot, std::string_view text) const
 {
-    const Cell& c = sheet_.at(attribute, slot);
+    const Cell &c = sheet_.at(attribute, slot);
     if (c.is_text())
         return c.text_value() == text;
     return c.text() == text;
 }
 
-void FlowSteps::set(int attribute, int slot, double value) { sheet_.at(attribute, slot) = Cell(value); }
+void FlowSteps::set(int attribute, int slot, double value)
+{
+    sheet_.at(attribute, slot) = Cell(value);
+}
 
-int FlowSteps::vessel_slot(int slot) const { return item_slot(Kind::Vessel, num(2, slot)); }
+int FlowSteps::vessel_slot(int slot) const
+{
+    return item_slot(Kind::Vessel, num(2, slot));
+}
 
 void FlowSteps::colour(int slot, int end_x, int end_y, double flow)
 {
@@ -124,7 +166,7 @@ void FlowSteps::colour(int slot, int end_x, int end_y, double flow)
                            num(end_y, slot), kFlowGrey);
 }
 
-bool FlowSteps::input_missing(Kind kind, int slot, int n, const char* select_text)
+bool FlowSteps::input_missing(Kind kind, int slot, int n, const char *select_text)
 {
     if (!text_is(attr::kInputKind, slot, select_text))
         return false;
@@ -134,7 +176,7 @@ bool FlowSteps::input_missing(Kind kind, int slot, int n, const char* select_tex
 
 bool FlowSteps::hand_on(Kind own, int slot, int kind_attr, double out, bool even_if_end)
 {
-    std::optional<Kind> kind = kind_of_link(sheet_.at(kind_attr, slot));
+    std::optional<Kind> kind = link_kind(sheet_.at(kind_attr, slot));
     if (!kind)
         return true;
     if (*kind == own) {
@@ -159,20 +201,30 @@ bool FlowSteps::hand_on(Kind own, int slot, int kind_attr, double out, bool even
 void FlowSteps::run_step(Kind kind, int n)
 {
     switch (kind) {
-    case Kind::Pump: pump_start(n); break;
-    case Kind::Vessel: vessel_start(n); break;
-    case Kind::ControlValve: control_start(n); break;
-    case Kind::DivertValve: valve_start(n); break;
-    case Kind::Flowmeter: flowmeter_start(n); break;
+    case Kind::Pump:
+        pump_start(n);
+        break;
+    case Kind::Vessel:
+        vessel_start(n);
+        break;
+    case Kind::ControlValve:
+        control_start(n);
+        break;
+    case Kind::DivertValve:
+        valve_start(n);
+        break;
+    case Kind::Flowmeter:
+        flowmeter_start(n);
+        break;
     }
 }
 
 bool FlowSteps::starting_step(int s)
 {
     InProgress mark(*this, s);
-    if (kind_of_link(sheet_.at(attr::kInputKind, s))) {
-        int input = item_slot(*kind_of_link(sheet_.at(attr::kInputKind, s)),
-                              num(attr::kInputNumber, s));
+    if (link_kind(sheet_.at(attr::kInputKind, s))) {
+        int input =
+            item_slot(*link_kind(sheet_.at(attr::kInputKind, s)), num(attr::kInputNumber, s));
         set(attr::kFlowIn, s, checked_add(num(16, s), num(attr::kFlowOut, input)));
     }
     double in = num(attr::kFlowIn, s);
@@ -194,7 +246,7 @@ bool FlowSteps::starting_step(int s)
     else
         painter_.flow_line(x, y, num(attr::kInputEndX, s), num(attr::kInputEndY, s), kFlowGreen);
 
-    std::optional<Kind> kind = kind_of_link(sheet_.at(attr::kOutputKind, s));
+    std::optional<Kind> kind = link_kind(sheet_.at(attr::kOutputKind, s));
     if (!kind)
         return true;
     if (*kind == Kind::Flowmeter) {
@@ -289,7 +341,7 @@ void FlowSteps::vessel_start(int n)
         colour(s, attr::kOutputEndX, attr::kOutputEndY, out);
 
         // The output item took its flow in its previous step; the volume gives it back.
-        std::optional<Kind> kind = kind_of_link(sheet_.at(attr::kOutputKind, s));
+        std::optional<Kind> kind = link_kind(sheet_.at(attr::kOutputKind, s));
         if (!kind)
             return;
         if (*kind == Kind::Vessel) {
@@ -307,16 +359,16 @@ void FlowSteps::vessel_start(int n)
         }
         case Kind::DivertValve: {
             double out1 = num(attr::kVolume, d), out2 = num(attr::kFlowOut, d);
-            v = out1 <= 0 && out2 <= 0
-                    ? checked_add(v, in)
-                    : checked_sub(checked_sub(checked_add(v, in), out1), out2);
+            v = out1 <= 0 && out2 <= 0 ? checked_add(v, in)
+                                       : checked_sub(checked_sub(checked_add(v, in), out1), out2);
             break;
         }
         case Kind::Flowmeter:
             if (num(attr::kFlowOut, d) <= 0)
                 v = checked_add(v, in);
             break;
-        case Kind::Vessel: break;
+        case Kind::Vessel:
+            break;
         }
         set(attr::kVolume, s, v);
         set(5, s, checked_mul(checked_div(v, num(2, s)), 100.0));

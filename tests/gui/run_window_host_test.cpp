@@ -22,7 +22,7 @@ namespace {
 
 // Real time run twenty times faster: a step falls due every 50 ms.
 class FastClock : public Clock {
-public:
+  public:
     explicit FastClock(WallTime start) : start_(start), origin_(real()) {}
     WallTime wall_time() override
     {
@@ -32,11 +32,10 @@ public:
     }
     double monotonic_seconds() override { return (real() - origin_) * 20.0; }
 
-private:
+  private:
     static double real()
     {
-        return std::chrono::duration<double>(
-                   std::chrono::steady_clock::now().time_since_epoch())
+        return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
             .count();
     }
     WallTime start_;
@@ -44,7 +43,7 @@ private:
 };
 
 class NoMessages : public Messages {
-public:
+  public:
     MsgAnswer show(std::string_view text, std::string_view, MsgIcon, MsgButtons) override
     {
         shown.push_back(std::string(text));
@@ -56,7 +55,7 @@ public:
 // Counts the run loop's passes: a loop that waits makes two per step (one that
 // sleeps until the step is due, one that runs it); one that spins makes thousands.
 class CountingHost : public RunWindowHost {
-public:
+  public:
     using RunWindowHost::RunWindowHost;
     void process_events(double due) override
     {
@@ -67,8 +66,8 @@ public:
 };
 
 class NoFile : public ResultsFile {
-public:
-    bool write(const std::string&, std::string_view, bool) override { return true; }
+  public:
+    bool write(const std::string &, std::string_view, bool) override { return true; }
 };
 
 double process_cpu_seconds()
@@ -79,7 +78,7 @@ double process_cpu_seconds()
 }
 
 // F0 (start, 100) -> P0 (manual 50 %) -> V0 (end item).
-void build_chain(Flowsheet& sheet)
+void build_chain(Flowsheet &sheet)
 {
     sheet.count(Kind::Flowmeter) = 1;
     sheet.count(Kind::Pump) = 1;
@@ -106,7 +105,7 @@ void build_chain(Flowsheet& sheet)
 class RunWindowHostTest : public QObject {
     Q_OBJECT
 
-private:
+  private:
     struct Rig {
         Rig()
             : clock(WallTime{10, 0, 0}),
@@ -135,7 +134,7 @@ private:
         RunController controller;
     };
 
-private slots:
+  private slots:
     void sleepsBetweenSteps()
     {
         Rig rig;
@@ -150,8 +149,7 @@ private slots:
         QVERIFY2(result.steps >= 3 && result.steps <= 6, qPrintable(QString::number(result.steps)));
         QVERIFY2(rig.host.passes <= 4 * 6, qPrintable(QString::number(rig.host.passes)));
         // Six steps take 300 ms of real time; a loop that spun would burn all of it.
-        QVERIFY2(cpu < 0.5 * wall,
-                 qPrintable(QString("cpu %1 s of wall %2 s").arg(cpu).arg(wall)));
+        QVERIFY2(cpu < 0.5 * wall, qPrintable(QString("cpu %1 s of wall %2 s").arg(cpu).arg(wall)));
         QCOMPARE(rig.redraws, 1);
         QVERIFY(rig.messages.shown.empty());
 
@@ -174,13 +172,12 @@ private slots:
         QObject target;
         // Posted while the run sleeps before its third step.
         QTimer::singleShot(125, &target, [&] {
-            QMetaObject::invokeMethod(&target, [&] { rig.controller.request_stop(); },
-                                      Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                &target, [&] { rig.controller.request_stop(); }, Qt::QueuedConnection);
         });
         RunResult result = rig.controller.startpro();
         QCOMPARE(int(result.ended_by), int(RunEnd::Stop));
-        QVERIFY2(result.steps >= 2 && result.steps <= 4,
-                 qPrintable(QString::number(result.steps)));
+        QVERIFY2(result.steps >= 2 && result.steps <= 4, qPrintable(QString::number(result.steps)));
         QCOMPARE(rig.redraws, 0);
     }
 

@@ -25,7 +25,7 @@ struct Box {
 };
 
 class RecordingMessages : public Messages {
-public:
+  public:
     MsgAnswer show(std::string_view text, std::string_view title, MsgIcon, MsgButtons) override
     {
         boxes.push_back({std::string(text), std::string(title)});
@@ -34,7 +34,7 @@ public:
     std::vector<std::string> texts() const
     {
         std::vector<std::string> t;
-        for (const Box& b : boxes)
+        for (const Box &b : boxes)
             t.push_back(b.text);
         return t;
     }
@@ -47,7 +47,7 @@ struct DrawnLine {
 };
 
 class RecordingPainter : public FlowPainter {
-public:
+  public:
     void flow_line(double x1, double y1, double x2, double y2, std::uint32_t colour) override
     {
         lines.push_back({x1, y1, x2, y2, colour});
@@ -57,8 +57,8 @@ public:
 
 // Jumps the simulated clock to the next due step; can act "during" the events.
 class FakeHost : public RunHost {
-public:
-    explicit FakeHost(SimulatedClock& clock) : clock_(clock) {}
+  public:
+    explicit FakeHost(SimulatedClock &clock) : clock_(clock) {}
 
     void process_events(double due) override
     {
@@ -68,10 +68,10 @@ public:
         clock_.advance_to(due);
     }
     std::string process_time_text() override { return process_time; }
-    void set_process_time_text(const std::string& text) override { process_time = text; }
+    void set_process_time_text(const std::string &text) override { process_time = text; }
     std::string data_file_text() override { return data_file; }
-    void set_status(int panel, const std::string& text) override { status[panel] = text; }
-    void show_grid(const ResultsGrid&) override { ++grid_shows; }
+    void set_status(int panel, const std::string &text) override { status[panel] = text; }
+    void show_grid(const ResultsGrid &) override { ++grid_shows; }
     bool icon_visible(int slot) override { return visible ? visible(slot) : true; }
     void redraw_lines() override { ++redraws; }
 
@@ -84,14 +84,14 @@ public:
     int grid_shows = 0;
     int redraws = 0;
 
-private:
-    SimulatedClock& clock_;
+  private:
+    SimulatedClock &clock_;
 };
 
 // Results data files in memory; a path in `refuse` cannot be opened.
 class MemoryResultsFile : public ResultsFile {
-public:
-    bool write(const std::string& path, std::string_view bytes, bool append) override
+  public:
+    bool write(const std::string &path, std::string_view bytes, bool append) override
     {
         if (refuse.count(path))
             return false;
@@ -116,8 +116,8 @@ inline std::string minutes_text(double minutes)
 
 // Builds designs item by item, the way the dialogs leave the table.
 class DesignBuilder {
-public:
-    explicit DesignBuilder(Flowsheet& sheet) : sheet_(sheet) {}
+  public:
+    explicit DesignBuilder(Flowsheet &sheet) : sheet_(sheet) {}
 
     // Place item n of `kind` in between, with its icon shown, an anchor at
     // (1000 + 100 * slot, 500), no links, flows 0.
@@ -190,23 +190,25 @@ public:
         sheet_.at(35, s) = Cell(percent);
     }
 
-private:
-    Flowsheet& sheet_;
+  private:
+    Flowsheet &sheet_;
 };
 
 // A whole run set-up on a simulated clock.
 struct RunRig {
     explicit RunRig(WallTime start = {10, 0, 0})
         : clock(start, 5000.0), host(clock),
-          controller(sheet, settings, messages, clock, host, painter, file),
-          design(sheet)
+          controller(sheet, settings, messages, clock, host, painter, file), design(sheet)
     {
         settings.at(1, 0) = Cell(1.0);
         settings.at(1, 1) = Cell(0.0);
         settings.at(2, 3) = Cell(1350.0);
         settings.at(0, 4) = Cell("##.00");
     }
-    double number(int attribute, int slot) const { return sheet.at(attribute, slot).leading_number(); }
+    double number(int attribute, int slot) const
+    {
+        return sheet.at(attribute, slot).leading_number();
+    }
 
     Flowsheet sheet;
     SettingsTable settings;

@@ -18,7 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class HeadlessRunnerTest : public ::testing::Test {
-protected:
+  protected:
     HeadlessRunnerTest()
     {
         dir = fs::temp_directory_path() /
@@ -48,7 +48,7 @@ protected:
         design.link(Kind::Flowmeter, 0, Kind::Pump, 0);
         design.link(Kind::Pump, 0, Kind::Vessel, 0);
     }
-    std::string save(const std::string& name = "design.pro")
+    std::string save(const std::string &name = "design.pro")
     {
         std::string path = (dir / name).string();
         std::ofstream(path, std::ios::binary) << write_design(sheet, settings);
@@ -62,7 +62,7 @@ protected:
         err = e.str();
         return status;
     }
-    static std::string read(const fs::path& path)
+    static std::string read(const fs::path &path)
     {
         std::ifstream in(path, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
@@ -92,7 +92,7 @@ TEST_F(HeadlessRunnerTest, BadArgumentsExit64)
         {"--json=yes", path},
         {path, path},
     };
-    for (const auto& args : cases) {
+    for (const auto &args : cases) {
         SCOPED_TRACE(::testing::PrintToString(args));
         EXPECT_EQ(run(args), 64);
         EXPECT_TRUE(out.empty());
@@ -157,28 +157,37 @@ TEST_F(HeadlessRunnerTest, DivertValveInJson)
     design.link(Kind::DivertValve, 0, Kind::Vessel, 0, 1);
     design.link(Kind::DivertValve, 0, Kind::ControlValve, 0, 2);
     EXPECT_EQ(run({"--json", "--minutes", minutes_text(1 / 60.0), save()}), 0);
-    EXPECT_NE(out.find("{\"kind\": \"Valve\", \"number\": 0, \"flow_in\": 100, \"out1\": 30, "
-                       "\"out2\": 70}, {\"kind\": \"Control Valve\", \"number\": 0, \"flow_in\": 70, "
-                       "\"flow_out\": 0}"),
-              std::string::npos)
+    EXPECT_NE(
+        out.find("{\"kind\": \"Valve\", \"number\": 0, \"flow_in\": 100, \"out1\": 30, "
+                 "\"out2\": 70}, {\"kind\": \"Control Valve\", \"number\": 0, \"flow_in\": 70, "
+                 "\"flow_out\": 0}"),
+        std::string::npos)
         << out;
 }
 
 TEST_F(HeadlessRunnerTest, EndsOfTheRun)
 {
     struct Case {
-        const char* name;
+        const char *name;
         std::function<void()> build;
         std::vector<std::string> options;
         std::string json_head;
         std::string err;
     };
     const Case cases[] = {
-        {"time", [&] { build_chain(); }, {"--minutes", "0.05"},
-         "{\"steps\": 3, \"ended_by\": \"time\"", ""},
-        {"end-time", [&] { build_chain(1e9); }, {"--minutes", "61.5", "--start", "10:00:00"},
-         "{\"steps\": 3660, \"ended_by\": \"end-time\"", ""},
-        {"stop", [&] { build_chain(0.5); }, {"--minutes", "5"},
+        {"time",
+         [&] { build_chain(); },
+         {"--minutes", "0.05"},
+         "{\"steps\": 3, \"ended_by\": \"time\"",
+         ""},
+        {"end-time",
+         [&] { build_chain(1e9); },
+         {"--minutes", "61.5", "--start", "10:00:00"},
+         "{\"steps\": 3660, \"ended_by\": \"end-time\"",
+         ""},
+        {"stop",
+         [&] { build_chain(0.5); },
+         {"--minutes", "5"},
          "{\"steps\": 2, \"ended_by\": \"stop\"",
          "Flowrig: Vessel Number : 0 has overfilled !, Process will stop !\n"},
         {"flowmeter",
@@ -187,17 +196,19 @@ TEST_F(HeadlessRunnerTest, EndsOfTheRun)
              design.place(Kind::Flowmeter, 1, kPositionEnd);
              design.link(Kind::Flowmeter, 0, Kind::Flowmeter, 1);
          },
-         {}, "{\"steps\": 1, \"ended_by\": \"flowmeter\"",
+         {},
+         "{\"steps\": 1, \"ended_by\": \"flowmeter\"",
          "Flowrig: Flowmeter No. 0 has no input process can not proceed !\n"},
         {"error",
          [&] {
              build_chain();
              sheet.at(5, slot_of(Kind::Flowmeter, 0)) = Cell("on");
          },
-         {}, "{\"steps\": 1, \"ended_by\": \"error\"",
+         {},
+         "{\"steps\": 1, \"ended_by\": \"error\"",
          "Flowrig: Error : Incompatable data error has occured, adjust data\n"},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         sheet.reset();
         c.build();

@@ -11,18 +11,18 @@ TEST(ResultsGridTest, NumberPictures)
 {
     struct Case {
         double value;
-        const char* picture;
-        const char* text;
+        const char *picture;
+        const char *text;
     };
     const Case cases[] = {
-        {0.5, "##.00", ".50"},         {0.5, "##.000", ".500"},
-        {1234.5, "##.00", "1234.50"},  {0, "##.00", ".00"},
-        {49, "##.0000", "49.0000"},    {0.49, "##.000000", ".490000"},
-        {-0.5, "##.00", "-.50"},       {-12.345, "##.00", "-12.35"},
+        {0.5, "##.00", ".50"},           {0.5, "##.000", ".500"},
+        {1234.5, "##.00", "1234.50"},    {0, "##.00", ".00"},
+        {49, "##.0000", "49.0000"},      {0.49, "##.000000", ".490000"},
+        {-0.5, "##.00", "-.50"},         {-12.345, "##.00", "-12.35"},
         {2.0 / 3, "##.00000", ".66667"}, {1e20, "##.00", "100000000000000000000.00"},
         {-0.001, "##.00", ".00"},
     };
-    for (const Case& c : cases)
+    for (const Case &c : cases)
         EXPECT_EQ(format_number(c.value, c.picture), c.text) << c.value << " " << c.picture;
 }
 
@@ -59,14 +59,15 @@ TEST(ResultsGridTest, RowsForShownItemsInKindOrder)
     ResultsGrid grid;
     grid.setup(sheet.grid_row_count(), 1350);
     // Pump 1 is deleted: no row, but it still counts in the rows.
-    grid.refresh(sheet, [](int slot) { return slot != 1; }, "##.00");
+    grid.refresh(
+        sheet, [](int slot) { return slot != 1; }, "##.00");
     ASSERT_EQ(grid.row_count(), 6 + 7);
     std::vector<std::string> names;
     for (int r = 0; r < grid.row_count(); ++r)
         names.push_back(grid.cell(r, 0));
-    EXPECT_EQ(names, (std::vector<std::string>{"", "", "Flowmeter 0", "Pump 0", "Vessel 0",
-                                               "Valve 0", "Control Valve 0", "", "", "", "", "",
-                                               ""}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"", "", "Flowmeter 0", "Pump 0", "Vessel 0", "Valve 0",
+                                        "Control Valve 0", "", "", "", "", "", ""}));
     EXPECT_EQ(grid.cell(3, 6), "Vessel 3");
     EXPECT_EQ(grid.cell(3, 7), "Select 2.5");
     std::vector<std::string> header;
@@ -74,9 +75,9 @@ TEST(ResultsGridTest, RowsForShownItemsInKindOrder)
         header.push_back(grid.cell(0, c));
         EXPECT_EQ(grid.column_width(c), 1350);
     }
-    EXPECT_EQ(header, (std::vector<std::string>{"", "Flow In", "Flow Out", "Flow Out",
-                                                "Total Volume", "% Volume", "Item in", "Item Out",
-                                                "Item Out"}));
+    EXPECT_EQ(header,
+              (std::vector<std::string>{"", "Flow In", "Flow Out", "Flow Out", "Total Volume",
+                                        "% Volume", "Item in", "Item Out", "Item Out"}));
 }
 
 TEST(ResultsGridTest, CaptureLineFormat)
@@ -85,7 +86,7 @@ TEST(ResultsGridTest, CaptureLineFormat)
     grid.setup(2, 1350);
     std::string text = capture_text(grid, "10:00:04");
     std::string header = "\"10:00:04" + std::string(20, ' ') + " | ";
-    for (const char* h : {"Flow In", "Flow Out", "Flow Out", "Total Volume", "% Volume", "Item in",
+    for (const char *h : {"Flow In", "Flow Out", "Flow Out", "Total Volume", "% Volume", "Item in",
                           "Item Out", "Item Out"})
         header += std::string(h) + std::string(20 - std::string(h).size(), ' ') + " | ";
     header += "\"\r\n";
@@ -104,7 +105,8 @@ TEST(ResultsGridTest, LongCellTextIsWrittenWhole)
     sheet.at(attr::kFlowIn, 0) = Cell("a text of 25 characters.."); // no number: shown as is
     ResultsGrid grid;
     grid.setup(sheet.grid_row_count(), 1350);
-    grid.refresh(sheet, [](int) { return true; }, "##.00");
+    grid.refresh(
+        sheet, [](int) { return true; }, "##.00");
     std::string text = capture_text(grid, "10:00:00");
     EXPECT_NE(text.find("| a text of 25 characters.. | "), std::string::npos);
 }

@@ -10,7 +10,7 @@ namespace flowrig::testing {
 namespace {
 
 class StepsTest : public ::testing::Test {
-protected:
+  protected:
     StepsTest() : steps(sheet, messages, painter, clock, state) {}
 
     // F0 (start, set flow 100, manual 100 %) -> P0 (manual 50 %) -> V0 (end item,
@@ -105,10 +105,10 @@ TEST_F(StepsTest, BranchedDesignStepsDepthFirst)
 
     steps.starting_step(slot_of(Kind::Flowmeter, 0));
     std::vector<double> order;
-    for (const DrawnLine& l : painter.lines)
+    for (const DrawnLine &l : painter.lines)
         order.push_back(l.x1);
     auto x = [](Kind k, int n) { return 1000.0 + 100 * slot_of(k, n); };
-    std::vector<double> expected = {x(Kind::Flowmeter, 0),    x(Kind::Pump, 0),
+    std::vector<double> expected = {x(Kind::Flowmeter, 0),   x(Kind::Pump, 0),
                                     x(Kind::DivertValve, 0), x(Kind::DivertValve, 0),
                                     x(Kind::Vessel, 0),      x(Kind::ControlValve, 0),
                                     x(Kind::Flowmeter, 1)};
@@ -129,7 +129,7 @@ TEST_F(StepsTest, LineColourFollowsTheSignOfTheFlow)
         std::uint32_t colour;
     };
     const Case cases[] = {{5, 1, kFlowGreen}, {-5, 1, kFlowGrey}, {0, 0, 0}};
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.flow);
         painter.lines.clear();
         design.place(Kind::Vessel, 0, kPositionEnd);
@@ -148,7 +148,7 @@ TEST_F(StepsTest, LineColourFollowsTheSignOfTheFlow)
 TEST_F(StepsTest, MessagesOfTheSteps)
 {
     struct Case {
-        const char* name;
+        const char *name;
         std::function<void()> build;
         std::function<void()> run;
         std::string message;
@@ -162,13 +162,15 @@ TEST_F(StepsTest, MessagesOfTheSteps)
          [&] { steps.control_start(5); },
          "Control Valve No. 5 has no input, process can not proceed !"},
         {"divert valve without input", [&] { design.place(Kind::DivertValve, 6); },
-         [&] { steps.valve_start(6); }, "Divert Valve No. 6 has no input, process can not proceed !"},
+         [&] { steps.valve_start(6); },
+         "Divert Valve No. 6 has no input, process can not proceed !"},
         {"flowmeter with lower-case select",
          [&] {
              design.place(Kind::Flowmeter, 7);
              sheet.at(attr::kInputKind, slot_of(Kind::Flowmeter, 7)) = Cell("select");
          },
-         [&] { steps.flowmeter_start(7); }, "Floemeter No. 7 has no input process can not proceed !"},
+         [&] { steps.flowmeter_start(7); },
+         "Floemeter No. 7 has no input process can not proceed !"},
         {"flowmeter feeding a flowmeter",
          [&] {
              design.place(Kind::Flowmeter, 8);
@@ -176,7 +178,8 @@ TEST_F(StepsTest, MessagesOfTheSteps)
              design.link(Kind::Flowmeter, 8, Kind::Flowmeter, 9);
              sheet.at(attr::kInputKind, slot_of(Kind::Flowmeter, 8)) = Cell("Pump");
          },
-         [&] { steps.flowmeter_start(8); }, "Flowmeter No. 8 has no input process can not proceed !"},
+         [&] { steps.flowmeter_start(8); },
+         "Flowmeter No. 8 has no input process can not proceed !"},
         {"pump feeding a pump",
          [&] {
              design.place(Kind::Pump, 1);
@@ -258,7 +261,7 @@ TEST_F(StepsTest, MessagesOfTheSteps)
          [&] { steps.pump_start(16); },
          "Error : Undetermined error has occured 9Index outside the table"},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         messages.boxes.clear();
         c.build();
@@ -278,15 +281,16 @@ TEST_F(StepsTest, ErrorEndsOnlyItsOwnStep)
     sheet.at(attr::kInputKind, 0) = Cell("Flowmeter");
     sheet.at(attr::kFlowIn, 0) = Cell(10.0);
     steps.pump_start(0);
-    EXPECT_EQ(messages.texts(), std::vector<std::string>{
-                                    "Error : Calculation division by zero has occured, adjust data"});
+    EXPECT_EQ(
+        messages.texts(),
+        std::vector<std::string>{"Error : Calculation division by zero has occured, adjust data"});
     EXPECT_DOUBLE_EQ(number(attr::kFlowOut, 0), 5);
 }
 
 TEST_F(StepsTest, RulesRunInOrderAndTheLastWins)
 {
     struct Case {
-        const char* name;
+        const char *name;
         std::function<void(int)> rules;
         double expected_out;
     };
@@ -294,36 +298,46 @@ TEST_F(StepsTest, RulesRunInOrderAndTheLastWins)
     // run started at minute 0.
     const Case cases[] = {
         {"no rule keeps the last out", [](int) {}, 7},
-        {"manual", [&](int s) {
+        {"manual",
+         [&](int s) {
              sheet.at(34, s) = Cell::boolean(true);
              sheet.at(35, s) = Cell(20.0);
-         }, 20},
-        {"time rule due", [&](int s) {
+         },
+         20},
+        {"time rule due",
+         [&](int s) {
              sheet.at(9, s) = Cell::boolean(true);
              sheet.at(10, s) = Cell("10");
              sheet.at(11, s) = Cell(30.0);
-         }, 30},
-        {"time rule not yet due", [&](int s) {
+         },
+         30},
+        {"time rule not yet due",
+         [&](int s) {
              sheet.at(9, s) = Cell::boolean(true);
              sheet.at(10, s) = Cell(11.0);
              sheet.at(11, s) = Cell(30.0);
-         }, 100},
-        {"manual then level, the level wins", [&](int s) {
+         },
+         100},
+        {"manual then level, the level wins",
+         [&](int s) {
              sheet.at(34, s) = Cell::boolean(true);
              sheet.at(35, s) = Cell(20.0);
              sheet.at(1, s) = Cell::boolean(true);
              sheet.at(3, s) = Cell(40.0);
              sheet.at(4, s) = Cell(60.0);
-         }, 60},
-        {"level below, out = in", [&](int s) {
+         },
+         60},
+        {"level below, out = in",
+         [&](int s) {
              sheet.at(34, s) = Cell::boolean(true);
              sheet.at(35, s) = Cell(20.0);
              sheet.at(1, s) = Cell::boolean(true);
              sheet.at(3, s) = Cell(41.0);
              sheet.at(4, s) = Cell(60.0);
-         }, 100},
+         },
+         100},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         sheet.reset();
         int s = design.place(Kind::ControlValve, 0, kPositionEnd);
@@ -348,12 +362,12 @@ TEST_F(StepsTest, VesselCorrectsItsVolumeByWhatItsOutputTook)
     };
     // Volume 100, in 10, outlet 5: 105 after step 2, then the correction.
     const Case cases[] = {
-        {Kind::Pump, 4, 0, 111},          {Kind::Pump, 0, 0, 115},
-        {Kind::ControlValve, 4, 0, 111},  {Kind::DivertValve, 3, 2, 110},
-        {Kind::DivertValve, 0, 0, 115},   {Kind::Flowmeter, 4, 0, 105},
+        {Kind::Pump, 4, 0, 111},         {Kind::Pump, 0, 0, 115},
+        {Kind::ControlValve, 4, 0, 111}, {Kind::DivertValve, 3, 2, 110},
+        {Kind::DivertValve, 0, 0, 115},  {Kind::Flowmeter, 4, 0, 105},
         {Kind::Flowmeter, -1, 0, 115},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         SCOPED_TRACE(kind_name(c.output));
         sheet.reset();
         int v = design.place(Kind::Vessel, 0, kPositionEnd);
@@ -395,7 +409,7 @@ TEST_F(StepsTest, LoopIsReportedWhereItClosesAndTheStepGoesOn)
 
     EXPECT_TRUE(steps.starting_step(slot_of(Kind::Flowmeter, 0)));
     EXPECT_EQ(messages.texts(), std::vector<std::string>{link_loop_message(Kind::DivertValve, 0)});
-    EXPECT_NE(messages.texts()[0].find("Valve 0"), std::string::npos);
+    EXPECT_NE(messages.texts()[0].find("Divert Valve No. 0"), std::string::npos);
     EXPECT_DOUBLE_EQ(number(attr::kVolume, slot_of(Kind::Vessel, 0)), 60);
     // The pump's flow went into the valve's flow in, as the walk writes it.
     EXPECT_DOUBLE_EQ(number(attr::kFlowIn, slot_of(Kind::DivertValve, 0)), 40);
