@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <spawn.h>
@@ -49,6 +50,10 @@ const fs::path &work_dir()
         settings.at(0, 4) = Cell("##.00");
         settings.at(1, 4) = Cell(0.0);
         std::ofstream(d / "maximal.pro", std::ios::binary) << write_design(sheet, settings);
+        std::atexit([] {
+            std::error_code ec;
+            fs::remove_all(work_dir(), ec);
+        });
         return d;
     }();
     return dir;
