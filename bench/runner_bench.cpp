@@ -9,7 +9,6 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <spawn.h>
@@ -35,8 +34,7 @@ fs::path runner_path()
 const fs::path &work_dir()
 {
     static const fs::path dir = [] {
-        fs::path d =
-            fs::temp_directory_path() / ("flowrig-runner-bench-" + std::to_string(::getpid()));
+        fs::path d = fs::temp_directory_path() / "flowrig-runner-bench"; // one, reused by every run
         fs::create_directories(d);
         Flowsheet sheet;
         bench::build_maximal_design(sheet);
@@ -50,10 +48,6 @@ const fs::path &work_dir()
         settings.at(0, 4) = Cell("##.00");
         settings.at(1, 4) = Cell(0.0);
         std::ofstream(d / "maximal.pro", std::ios::binary) << write_design(sheet, settings);
-        std::atexit([] {
-            std::error_code ec;
-            fs::remove_all(work_dir(), ec);
-        });
         return d;
     }();
     return dir;
