@@ -11,7 +11,7 @@
 
 namespace flowrig::bench {
 
-inline void build_maximal_design(Flowsheet &sheet)
+inline void build_maximal_design(Flowsheet& sheet)
 {
     sheet.reset();
     for (Kind k : kAllKinds)

@@ -18,7 +18,7 @@
 #include <unistd.h>
 #include <vector>
 
-extern char **environ;
+extern char** environ;
 
 namespace {
 
@@ -31,7 +31,7 @@ fs::path runner_path()
     return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "flowrig-run";
 }
 
-const fs::path &work_dir()
+const fs::path& work_dir()
 {
     static const fs::path dir = [] {
         fs::path d = fs::temp_directory_path() / "flowrig-runner-bench"; // one, reused by every run
@@ -54,13 +54,13 @@ const fs::path &work_dir()
 }
 
 // Runs flowrig-run with `args`; its exit status, or -1.
-int spawn_runner(const std::vector<std::string> &args)
+int spawn_runner(const std::vector<std::string>& args)
 {
     std::string program = runner_path().string();
     std::vector<std::string> all = {program};
     all.insert(all.end(), args.begin(), args.end());
-    std::vector<char *> argv;
-    for (std::string &a : all)
+    std::vector<char*> argv;
+    for (std::string& a : all)
         argv.push_back(a.data());
     argv.push_back(nullptr);
     pid_t pid = 0;
@@ -71,7 +71,7 @@ int spawn_runner(const std::vector<std::string> &args)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-void BM_RunnerSixtyMinutes(benchmark::State &state)
+void BM_RunnerSixtyMinutes(benchmark::State& state)
 {
     const std::string capture = std::to_string(state.range(0));
     const std::string design = (work_dir() / "maximal.pro").string();
@@ -103,7 +103,7 @@ double children_cpu_seconds()
 }
 
 // Three real seconds of --realtime: the share of one core the runner used.
-void BM_RealtimeCpuShare(benchmark::State &state)
+void BM_RealtimeCpuShare(benchmark::State& state)
 {
     const std::string design = (work_dir() / "maximal.pro").string();
     double cpu = 0, wall = 0;

@@ -30,7 +30,7 @@ class CountingPainter : public FlowPainter {
     long count = 0;
 };
 
-void BM_WholeStepOfMaximalDesign(benchmark::State &state)
+void BM_WholeStepOfMaximalDesign(benchmark::State& state)
 {
     Flowsheet sheet;
     bench::build_maximal_design(sheet);

@@ -32,7 +32,7 @@ class SilentMessages : public Messages {
 
 class NoFile : public ResultsFile {
   public:
-    bool write(const std::string &, std::string_view, bool) override { return true; }
+    bool write(const std::string&, std::string_view, bool) override { return true; }
 };
 
 double cpu_seconds()
@@ -42,7 +42,7 @@ double cpu_seconds()
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
-void BM_WindowRunCpuShare(benchmark::State &state)
+void BM_WindowRunCpuShare(benchmark::State& state)
 {
     Flowsheet sheet;
     bench::build_maximal_design(sheet);
@@ -74,7 +74,7 @@ BENCHMARK(BM_WindowRunCpuShare)->Iterations(1)->UseRealTime()->Unit(benchmark::k
 
 } // namespace
 
-int main(int argc, char **argv)
+int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM",
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));

@@ -11,8 +11,8 @@
 
 namespace flowrig {
 
-RunWindowHost::RunWindowHost(Clock &clock, QTableWidget *grid, std::array<QLabel *, 6> panels,
-                             Hooks hooks, double clock_rate, QObject *parent)
+RunWindowHost::RunWindowHost(Clock& clock, QTableWidget* grid, std::array<QLabel*, 6> panels,
+                             Hooks hooks, double clock_rate, QObject* parent)
     : QObject(parent), clock_(clock), grid_(grid), panels_(panels), hooks_(std::move(hooks)),
       clock_rate_(clock_rate > 0 ? clock_rate : 1.0)
 {
@@ -39,7 +39,7 @@ std::string RunWindowHost::process_time_text()
     return hooks_.process_time_text ? hooks_.process_time_text() : std::string("1");
 }
 
-void RunWindowHost::set_process_time_text(const std::string &text)
+void RunWindowHost::set_process_time_text(const std::string& text)
 {
     if (hooks_.set_process_time_text)
         hooks_.set_process_time_text(text);
@@ -50,15 +50,15 @@ std::string RunWindowHost::data_file_text()
     return hooks_.data_file_text ? hooks_.data_file_text() : std::string("c:\\data.dat");
 }
 
-void RunWindowHost::set_status(int panel, const std::string &text)
+void RunWindowHost::set_status(int panel, const std::string& text)
 {
     if (panel < 1 || panel > 6)
         return;
-    if (QLabel *label = panels_[static_cast<size_t>(panel - 1)])
+    if (QLabel* label = panels_[static_cast<size_t>(panel - 1)])
         label->setText(QString::fromStdString(text));
 }
 
-void RunWindowHost::show_grid(const ResultsGrid &grid)
+void RunWindowHost::show_grid(const ResultsGrid& grid)
 {
     if (!grid_)
         return;
@@ -76,7 +76,7 @@ void RunWindowHost::show_grid(const ResultsGrid &grid)
     for (int r = 0; r < grid.row_count(); ++r) {
         for (int c = 0; c < ResultsGrid::kColumns; ++c) {
             QString text = QString::fromStdString(grid.cell(r, c));
-            QTableWidgetItem *item = grid_->item(r, c);
+            QTableWidgetItem* item = grid_->item(r, c);
             if (!item) {
                 if (text.isEmpty())
                     continue;

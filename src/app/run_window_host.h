@@ -24,7 +24,7 @@ class RunWindowHost : public QObject, public RunHost {
     // What the host reads from and writes to the rest of the window.
     struct Hooks {
         std::function<std::string()> process_time_text; // processtime's time field
-        std::function<void(const std::string &)> set_process_time_text;
+        std::function<void(const std::string&)> set_process_time_text;
         std::function<std::string()> data_file_text; // its data-file field
         std::function<bool(int slot)> icon_visible;  // the item's icon shown
         std::function<void()> redraw_lines;          // grey connection lines
@@ -34,22 +34,22 @@ class RunWindowHost : public QObject, public RunHost {
     // panel 1), any of them may be null. `clock_rate` is how many of the clock's
     // seconds pass in one real second: 1 for the system clock, more for a clock
     // that runs fast (tests).
-    RunWindowHost(Clock &clock, QTableWidget *grid, std::array<QLabel *, 6> panels, Hooks hooks,
-                  double clock_rate = 1.0, QObject *parent = nullptr);
+    RunWindowHost(Clock& clock, QTableWidget* grid, std::array<QLabel*, 6> panels, Hooks hooks,
+                  double clock_rate = 1.0, QObject* parent = nullptr);
 
     void process_events(double due) override;
     std::string process_time_text() override;
-    void set_process_time_text(const std::string &text) override;
+    void set_process_time_text(const std::string& text) override;
     std::string data_file_text() override;
-    void set_status(int panel, const std::string &text) override;
-    void show_grid(const ResultsGrid &grid) override;
+    void set_status(int panel, const std::string& text) override;
+    void show_grid(const ResultsGrid& grid) override;
     bool icon_visible(int slot) override;
     void redraw_lines() override;
 
   private:
-    Clock &clock_;
-    QTableWidget *grid_;
-    std::array<QLabel *, 6> panels_;
+    Clock& clock_;
+    QTableWidget* grid_;
+    std::array<QLabel*, 6> panels_;
     Hooks hooks_;
     double clock_rate_;
     QTimer wake_;

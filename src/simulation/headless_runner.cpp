@@ -26,14 +26,14 @@
 namespace flowrig {
 namespace {
 
-constexpr const char *kVersion = "2.0.0";
+constexpr const char* kVersion = "2.0.0";
 
 constexpr int kExitRan = 0;
 constexpr int kExitRefused = 2;
 constexpr int kExitUnreadable = 3;
 constexpr int kExitUsage = 64;
 
-const char *const kUsage =
+const char* const kUsage =
     "Usage: flowrig-run [OPTIONS] DESIGN.pro\n"
     "Run a Flowrig design without a window, as Start would, then exit.\n"
     "\n"
@@ -53,7 +53,7 @@ const char *const kUsage =
 // Each box becomes one line on standard error: "TITLE: TEXT".
 class StreamMessages : public Messages {
   public:
-    explicit StreamMessages(std::ostream &err) : err_(err) {}
+    explicit StreamMessages(std::ostream& err) : err_(err) {}
     MsgAnswer show(std::string_view text, std::string_view title, MsgIcon, MsgButtons) override
     {
         std::string line(title.empty() ? std::string_view(kAppTitle) : title);
@@ -66,7 +66,7 @@ class StreamMessages : public Messages {
     }
 
   private:
-    std::ostream &err_;
+    std::ostream& err_;
 };
 
 // Time of day from the given start plus the seconds passed on a steady clock.
@@ -93,7 +93,7 @@ class PacedClock : public Clock {
 
 class RunnerHost : public RunHost {
   public:
-    RunnerHost(const Flowsheet &sheet, SimulatedClock *simulated, std::string minutes,
+    RunnerHost(const Flowsheet& sheet, SimulatedClock* simulated, std::string minutes,
                std::string data_file)
         : sheet_(sheet), simulated_(simulated), minutes_(std::move(minutes)),
           data_file_(std::move(data_file))
@@ -112,16 +112,16 @@ class RunnerHost : public RunHost {
             std::this_thread::sleep_for(duration<double>(wait));
     }
     std::string process_time_text() override { return minutes_; }
-    void set_process_time_text(const std::string &text) override { minutes_ = text; }
+    void set_process_time_text(const std::string& text) override { minutes_ = text; }
     std::string data_file_text() override { return data_file_; }
-    void set_status(int, const std::string &) override {}
-    void show_grid(const ResultsGrid &) override {}
+    void set_status(int, const std::string&) override {}
+    void show_grid(const ResultsGrid&) override {}
     bool icon_visible(int slot) override { return icon_shown_by_mark(sheet_, slot); }
     void redraw_lines() override {}
 
   private:
-    const Flowsheet &sheet_;
-    SimulatedClock *simulated_;
+    const Flowsheet& sheet_;
+    SimulatedClock* simulated_;
     std::string minutes_;
     std::string data_file_;
 };
@@ -144,15 +144,15 @@ std::string shortest(double value)
     return ec == std::errc() ? std::string(buf, end) : "0";
 }
 
-bool usage_error(std::ostream &err, const std::string &text)
+bool usage_error(std::ostream& err, const std::string& text)
 {
     err << "flowrig-run: " << text << "\nTry 'flowrig-run --help'.\n";
     return false;
 }
 
 // Parses the arguments; false (after the message) for bad ones.
-bool parse_options(const std::vector<std::string> &args, Options &o, bool &done, std::ostream &out,
-                   std::ostream &err)
+bool parse_options(const std::vector<std::string>& args, Options& o, bool& done, std::ostream& out,
+                   std::ostream& err)
 {
     bool positional_only = false;
     for (size_t i = 0; i < args.size(); ++i) {
@@ -172,13 +172,13 @@ bool parse_options(const std::vector<std::string> &args, Options &o, bool &done,
             inline_value = arg.substr(eq + 1);
             arg = arg.substr(0, eq);
         }
-        auto flag = [&](bool &target) {
+        auto flag = [&](bool& target) {
             if (inline_value)
                 return usage_error(err, "option " + arg + " takes no value");
             target = true;
             return true;
         };
-        auto value = [&](std::string &out) {
+        auto value = [&](std::string& out) {
             if (inline_value) {
                 out = *inline_value;
                 return true;
@@ -188,7 +188,7 @@ bool parse_options(const std::vector<std::string> &args, Options &o, bool &done,
             out = args[++i];
             return true;
         };
-        auto number = [&](std::string &text, double &out) {
+        auto number = [&](std::string& text, double& out) {
             if (!value(text))
                 return false;
             try {
@@ -197,7 +197,7 @@ bool parse_options(const std::vector<std::string> &args, Options &o, bool &done,
                     return usage_error(err,
                                        "option " + arg + " needs a number, not '" + text + "'");
                 out = *n;
-            } catch (const RunError &) {
+            } catch (const RunError&) {
                 return usage_error(err, "option " + arg + ": number out of range: " + text);
             }
             return true;
@@ -254,27 +254,27 @@ bool parse_options(const std::vector<std::string> &args, Options &o, bool &done,
 }
 
 // A stored setting as a number, if it is one.
-std::optional<double> stored_number(const DesignSettings &stored, int index)
+std::optional<double> stored_number(const DesignSettings& stored, int index)
 {
     if (!stored.found)
         return std::nullopt;
-    const Cell &c = stored.values[static_cast<size_t>(index)];
+    const Cell& c = stored.values[static_cast<size_t>(index)];
     try {
         if (c.is_number())
             return c.number_value();
         if (c.is_text())
             return parse_number(c.text_value());
-    } catch (const RunError &) {
+    } catch (const RunError&) {
     }
     return std::nullopt;
 }
 
-void print_json(std::ostream &stream, const RunResult &result, const Flowsheet &sheet)
+void print_json(std::ostream& stream, const RunResult& result, const Flowsheet& sheet)
 {
     auto value = [&](int attribute, int slot) {
         try {
             return shortest(sheet.at(attribute, slot).leading_number());
-        } catch (const RunError &) {
+        } catch (const RunError&) {
             return std::string("null");
         }
     };
@@ -312,7 +312,7 @@ void print_json(std::ostream &stream, const RunResult &result, const Flowsheet &
 
 } // namespace
 
-int run_headless(const std::vector<std::string> &args, std::ostream &out, std::ostream &err)
+int run_headless(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
     Options options;
     bool done = false;
@@ -326,7 +326,7 @@ int run_headless(const std::vector<std::string> &args, std::ostream &out, std::o
     DesignSettings stored;
     try {
         stored = read_design_file(options.design, sheet);
-    } catch (const RunError &e) {
+    } catch (const RunError& e) {
         if (std::optional<std::string> text = open_failure_message(e))
             messages.warning(*text);
         return kExitUnreadable;
@@ -359,7 +359,7 @@ int run_headless(const std::vector<std::string> &args, std::ostream &out, std::o
     WallTime start = options.start ? *options.start : SystemClock().wall_time();
     SimulatedClock simulated(start);
     PacedClock paced(start);
-    Clock &clock = options.realtime ? static_cast<Clock &>(paced) : simulated;
+    Clock& clock = options.realtime ? static_cast<Clock&>(paced) : simulated;
 
     RunnerHost host(sheet, options.realtime ? nullptr : &simulated, minutes, data_file);
     NullFlowPainter painter;

@@ -12,6 +12,6 @@ namespace flowrig {
 // after the program name. Boxes go to `err` as "TITLE: TEXT" lines; --json prints
 // the final state on `out`. Returns the exit status: 0 the run ran, 2 the start
 // checks refused it, 3 the design file could not be read, 64 bad arguments.
-int run_headless(const std::vector<std::string> &args, std::ostream &out, std::ostream &err);
+int run_headless(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 } // namespace flowrig

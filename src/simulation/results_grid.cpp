@@ -8,7 +8,7 @@
 
 namespace flowrig {
 
-const char *const kGridHeader[ResultsGrid::kColumns] = {"",         "Flow In",      "Flow Out",
+const char* const kGridHeader[ResultsGrid::kColumns] = {"",         "Flow In",      "Flow Out",
                                                         "Flow Out", "Total Volume", "% Volume",
                                                         "Item in",  "Item Out",     "Item Out"};
 
@@ -55,7 +55,7 @@ Picture parse_picture(std::string_view picture)
 
 // Writes the formatted number into `out` (replacing it) without temporaries: the
 // grid formats hundreds of numbers per step.
-void format_into(std::string &out, double value, const Picture &picture)
+void format_into(std::string& out, double value, const Picture& picture)
 {
     char buf[400];
     auto [end, ec] = std::to_chars(buf, buf + sizeof buf, std::fabs(value),
@@ -65,14 +65,14 @@ void format_into(std::string &out, double value, const Picture &picture)
         out = "#";
         return;
     }
-    const char *first = buf;
-    const char *dot = std::find(buf, end, '.');
-    const char *whole_end = dot;
+    const char* first = buf;
+    const char* dot = std::find(buf, end, '.');
+    const char* whole_end = dot;
     while (first < whole_end && *first == '0')
         ++first;
     int whole_digits = static_cast<int>(whole_end - first);
     bool nonzero = false;
-    for (const char *c = first; c < end && !nonzero; ++c)
+    for (const char* c = first; c < end && !nonzero; ++c)
         nonzero = *c >= '1' && *c <= '9';
     if (value < 0 && nonzero)
         out += '-';
@@ -80,7 +80,7 @@ void format_into(std::string &out, double value, const Picture &picture)
         out.append(static_cast<size_t>(picture.min_whole - whole_digits), '0');
     out.append(first, whole_end);
     if (picture.decimals > 0)
-        out.append(dot, static_cast<const char *>(end));
+        out.append(dot, static_cast<const char*>(end));
 }
 
 } // namespace
@@ -96,7 +96,7 @@ namespace {
 
 // Appends the cell's text; texts and whole numbers without temporaries, since the
 // grid shows many.
-void append_cell_text(std::string &out, const Cell &c)
+void append_cell_text(std::string& out, const Cell& c)
 {
     if (c.is_text()) {
         out += c.text_value();
@@ -116,13 +116,13 @@ void append_cell_text(std::string &out, const Cell &c)
     out += c.text();
 }
 
-void cell_text_into(std::string &out, const Cell &c)
+void cell_text_into(std::string& out, const Cell& c)
 {
     out.clear();
     append_cell_text(out, c);
 }
 
-void kind_and_number_into(std::string &out, const Cell &kind, const Cell &number)
+void kind_and_number_into(std::string& out, const Cell& kind, const Cell& number)
 {
     out.clear();
     append_cell_text(out, kind);
@@ -134,7 +134,7 @@ void kind_and_number_into(std::string &out, const Cell &kind, const Cell &number
 
 namespace {
 
-void value_into(std::string &out, const Cell &cell, const Picture &picture)
+void value_into(std::string& out, const Cell& cell, const Picture& picture)
 {
     switch (cell.kind()) {
     case Cell::Kind::Empty:
@@ -157,21 +157,21 @@ void value_into(std::string &out, const Cell &cell, const Picture &picture)
 
 } // namespace
 
-std::string grid_value_text(const Cell &cell, std::string_view picture)
+std::string grid_value_text(const Cell& cell, std::string_view picture)
 {
     std::string out;
     value_into(out, cell, parse_picture(picture));
     return out;
 }
 
-const std::string &ResultsGrid::cell(int row, int column) const
+const std::string& ResultsGrid::cell(int row, int column) const
 {
     if (row < 0 || row >= rows_ || column < 0 || column >= kColumns)
         throw RunError(err::kOutOfBounds);
     return cells_[static_cast<size_t>(row * kColumns + column)];
 }
 
-std::string &ResultsGrid::at(int row, int column)
+std::string& ResultsGrid::at(int row, int column)
 {
     if (row < 0 || row >= rows_ || column < 0 || column >= kColumns)
         throw RunError(err::kOutOfBounds);
@@ -201,7 +201,7 @@ void ResultsGrid::setup(int rows, int cell_width)
         at(0, c) = kGridHeader[c];
 }
 
-void ResultsGrid::refresh(const Flowsheet &sheet, const std::function<bool(int)> &visible,
+void ResultsGrid::refresh(const Flowsheet& sheet, const std::function<bool(int)>& visible,
                           std::string_view picture)
 {
     static constexpr Kind kOrder[] = {Kind::Flowmeter, Kind::Pump, Kind::Vessel, Kind::DivertValve,
@@ -209,7 +209,7 @@ void ResultsGrid::refresh(const Flowsheet &sheet, const std::function<bool(int)>
     const Picture pic = parse_picture(picture);
     int row = 2;
     for (Kind kind : kOrder) {
-        const KindInfo &info = kind_info(kind);
+        const KindInfo& info = kind_info(kind);
         int count = sheet.count(kind);
         for (int n = 0; n < count && n < kSlotsPerKind; ++n) {
             int s = info.slot_base + n;
@@ -220,7 +220,7 @@ void ResultsGrid::refresh(const Flowsheet &sheet, const std::function<bool(int)>
                 kind_and_number_into(at(row, c), sheet.at(kind_attr, s),
                                      sheet.at(kind_attr + 1, s));
             };
-            std::string &name = at(row, 0);
+            std::string& name = at(row, 0);
             name.assign(info.name);
             name += ' ';
             append_cell_text(name, Cell(n));

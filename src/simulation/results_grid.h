@@ -22,7 +22,7 @@ std::string picture_for(int decimals);
 
 // A cell as the grid shows a value: a number (or a text that is one) formatted
 // with the picture, any other text as it is, an empty cell blank.
-std::string grid_value_text(const Cell &cell, std::string_view picture);
+std::string grid_value_text(const Cell& cell, std::string_view picture);
 
 // The model of `datad_grid`: 9 columns of text cells, one row per grid row.
 class ResultsGrid {
@@ -30,7 +30,7 @@ class ResultsGrid {
     static constexpr int kColumns = 9;
 
     int row_count() const { return rows_; }
-    const std::string &cell(int row, int column) const;
+    const std::string& cell(int row, int column) const;
     int column_width(int column) const;
 
     // Set-up at the start of a run: `rows` blank rows, every column `cell_width`
@@ -39,13 +39,13 @@ class ResultsGrid {
     // The item rows after a step: flowmeters, pumps, vessels, divert valves and
     // control valves, each kind by item number, only items whose icon is shown.
     // Error 9 when the items no longer fit the rows of the set-up.
-    void refresh(const Flowsheet &sheet, const std::function<bool(int slot)> &visible,
+    void refresh(const Flowsheet& sheet, const std::function<bool(int slot)>& visible,
                  std::string_view picture);
     // `rows` blank rows, the header row too (clear data).
     void clear(int rows);
 
   private:
-    std::string &at(int row, int column);
+    std::string& at(int row, int column);
 
     int rows_ = 0;
     std::vector<std::string> cells_;
@@ -53,6 +53,6 @@ class ResultsGrid {
 };
 
 // The header texts of columns 0 to 8.
-extern const char *const kGridHeader[ResultsGrid::kColumns];
+extern const char* const kGridHeader[ResultsGrid::kColumns];
 
 } // namespace flowrig

@@ -9,15 +9,15 @@
 
 namespace flowrig {
 
-const char *const kMoreThanOneStart =
+const char* const kMoreThanOneStart =
     "Error : There are more then 1 starting equipment item. "
     " There can only be 1 starting item, Adjust the Position of a Flowmeter, there must be "
     "atleast one flowmeter in the process, it is the starting item.";
-const char *const kNoEndingItem =
+const char* const kNoEndingItem =
     "Error : There are no ending equipment process items, i.e. no position 2 items. "
     " There must be atleast one ending equipment items, Adjust the Position of an ending "
     "process item.";
-const char *const kNoFlowmeterStart = "Error : There is no Flowmeter to commence the process. "
+const char* const kNoFlowmeterStart = "Error : There is no Flowmeter to commence the process. "
                                       " Process must start with a Flowmeter at position 1. !";
 
 EndTime end_time(int hour, int minute, double minutes)
@@ -63,12 +63,12 @@ int whole_twips(double value)
 
 } // namespace
 
-std::string end_time_text(const EndTime &end, int second)
+std::string end_time_text(const EndTime& end, int second)
 {
     return two_digits(end.hour) + ":" + two_digits(end.minute) + ":" + two_digits(second);
 }
 
-const char *run_end_name(RunEnd end)
+const char* run_end_name(RunEnd end)
 {
     switch (end) {
     case RunEnd::Ignored:
@@ -89,9 +89,9 @@ const char *run_end_name(RunEnd end)
     return "";
 }
 
-RunController::RunController(Flowsheet &sheet, SettingsTable &settings, Messages &messages,
-                             Clock &clock, RunHost &host, FlowPainter &painter,
-                             ResultsFile &results_file)
+RunController::RunController(Flowsheet& sheet, SettingsTable& settings, Messages& messages,
+                             Clock& clock, RunHost& host, FlowPainter& painter,
+                             ResultsFile& results_file)
     : sheet_(sheet), settings_(settings), messages_(messages), clock_(clock), host_(host),
       steps_(sheet, messages, painter, clock, state_), capture_(results_file)
 {
@@ -105,7 +105,7 @@ RunResult RunController::startpro()
         return RunResult{};
     running_ = true;
     struct Done {
-        bool &flag;
+        bool& flag;
         ~Done() { flag = false; }
     } done{running_};
 
@@ -115,7 +115,7 @@ RunResult RunController::startpro()
     return result;
 }
 
-const char *RunController::check_positions(int &start_slot)
+const char* RunController::check_positions(int& start_slot)
 {
     int starts = 0, ends = 0;
     start_slot = 0;
@@ -147,7 +147,7 @@ void RunController::refresh_grid()
     });
 }
 
-void RunController::run(RunResult &result)
+void RunController::run(RunResult& result)
 {
     state_.stop_requested = false;
     if (settings_.applied())
@@ -166,7 +166,7 @@ void RunController::run(RunResult &result)
     host_.show_grid(grid_);
 
     int start_slot = 0;
-    if (const char *refusal = check_positions(start_slot)) {
+    if (const char* refusal = check_positions(start_slot)) {
         messages_.plain(refusal);
         result.ended_by = RunEnd::Refused;
         return;

@@ -14,9 +14,9 @@
 namespace flowrig {
 
 // The refusals of a run whose positions do not make a process.
-extern const char *const kMoreThanOneStart;
-extern const char *const kNoEndingItem;
-extern const char *const kNoFlowmeterStart;
+extern const char* const kMoreThanOneStart;
+extern const char* const kNoEndingItem;
+extern const char* const kNoFlowmeterStart;
 
 // The end time of a run started at hour:minute for `minutes` of process time. The
 // end hour is not wrapped at 24; the end minute of a process shorter than an hour
@@ -27,7 +27,7 @@ struct EndTime {
 };
 EndTime end_time(int hour, int minute, double minutes);
 // "HH:MM:SS" of the end time with the start second.
-std::string end_time_text(const EndTime &end, int second);
+std::string end_time_text(const EndTime& end, int second);
 
 enum class RunEnd {
     Ignored,   // Start while a run is in progress
@@ -38,7 +38,7 @@ enum class RunEnd {
     Flowmeter, // the starting flowmeter feeds a flowmeter
     Error,     // a run-time error left the run
 };
-const char *run_end_name(RunEnd end); // "time", "end-time", "stop", "flowmeter", "error", ...
+const char* run_end_name(RunEnd end); // "time", "end-time", "stop", "flowmeter", "error", ...
 
 struct RunResult {
     RunEnd ended_by = RunEnd::Ignored;
@@ -51,8 +51,8 @@ struct RunResult {
 // the grid model and the results data file state for the life of the program.
 class RunController {
   public:
-    RunController(Flowsheet &sheet, SettingsTable &settings, Messages &messages, Clock &clock,
-                  RunHost &host, FlowPainter &painter, ResultsFile &results_file);
+    RunController(Flowsheet& sheet, SettingsTable& settings, Messages& messages, Clock& clock,
+                  RunHost& host, FlowPainter& painter, ResultsFile& results_file);
 
     RunResult startpro();
     // Stop: the run ends after its next step.
@@ -62,21 +62,21 @@ class RunController {
     // Clear data: blank the grid, zero the run values, show the grid.
     void clear_data();
 
-    const ResultsGrid &grid() const { return grid_; }
-    const RunState &state() const { return state_; }
-    const Capture &capture() const { return capture_; }
+    const ResultsGrid& grid() const { return grid_; }
+    const RunState& state() const { return state_; }
+    const Capture& capture() const { return capture_; }
 
   private:
-    void run(RunResult &result);
+    void run(RunResult& result);
     // The scan of positions; the refusal message, or nothing when the run may go.
-    const char *check_positions(int &start_slot);
+    const char* check_positions(int& start_slot);
     void refresh_grid();
 
-    Flowsheet &sheet_;
-    SettingsTable &settings_;
-    Messages &messages_;
-    Clock &clock_;
-    RunHost &host_;
+    Flowsheet& sheet_;
+    SettingsTable& settings_;
+    Messages& messages_;
+    Clock& clock_;
+    RunHost& host_;
     RunState state_;
     FlowSteps steps_;
     ResultsGrid grid_;

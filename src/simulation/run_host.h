@@ -26,14 +26,14 @@ class RunHost {
     // The process-time field of the settings dialog, read at every check of a run.
     virtual std::string process_time_text() = 0;
     // A run copies the applied process time into that field first.
-    virtual void set_process_time_text(const std::string &text) = 0;
+    virtual void set_process_time_text(const std::string& text) = 0;
     // The data-file field of the settings dialog: the results data file, as typed.
     virtual std::string data_file_text() = 0;
 
     // Status panels 2, 4 and 6 (start, end and current time).
-    virtual void set_status(int panel, const std::string &text) = 0;
+    virtual void set_status(int panel, const std::string& text) = 0;
     // Show the grid model after its set-up, after each refresh and after clear data.
-    virtual void show_grid(const ResultsGrid &grid) = 0;
+    virtual void show_grid(const ResultsGrid& grid) = 0;
     // Whether the icon of the item in `slot` is shown; only those get a grid row.
     virtual bool icon_visible(int slot) = 0;
     // Clear the canvas drawing and draw every connection line grey (after a run).
@@ -54,15 +54,15 @@ inline constexpr std::uint32_t kFlowGrey = 128u + 256u * 128u + 65536u * 128u; /
 // Draws flow lines on the canvas with the current line style and width.
 class CanvasFlowPainter : public FlowPainter {
   public:
-    CanvasFlowPainter(CanvasPainter &canvas, const DrawSettings &draw)
+    CanvasFlowPainter(CanvasPainter& canvas, const DrawSettings& draw)
         : canvas_(canvas), draw_(draw)
     {
     }
     void flow_line(double x1, double y1, double x2, double y2, std::uint32_t colour) override;
 
   private:
-    CanvasPainter &canvas_;
-    const DrawSettings &draw_;
+    CanvasPainter& canvas_;
+    const DrawSettings& draw_;
 };
 
 // A painter that draws nothing (the headless runner has no canvas).
@@ -73,6 +73,6 @@ class NullFlowPainter : public FlowPainter {
 
 // The icon rule of a design read from a file: an item's icon is shown once its
 // drag-over mark (attribute 32) is "y".
-bool icon_shown_by_mark(const Flowsheet &sheet, int slot);
+bool icon_shown_by_mark(const Flowsheet& sheet, int slot);
 
 } // namespace flowrig

@@ -12,7 +12,7 @@ namespace {
 
 // The kind a link cell names exactly, as kind_of_link, without measuring the kind
 // names at every look-up: the walk reads two or three links per item and step.
-std::optional<Kind> link_kind(const Cell &cell)
+std::optional<Kind> link_kind(const Cell& cell)
 {
     using namespace std::string_view_literals;
     if (!cell.is_text())
@@ -70,7 +70,7 @@ std::string overfill_message(int number)
 std::string link_loop_message(Kind kind, int number)
 {
     // Named as the other messages of the steps name items.
-    static constexpr const char *kNames[] = {"Pump", "Vessel", "Control Valve", "Divert Valve",
+    static constexpr const char* kNames[] = {"Pump", "Vessel", "Control Valve", "Divert Valve",
                                              "Flowmeter"};
     return "Error : The equipment links form a loop at " +
            std::string(kNames[static_cast<int>(kind)]) + " No. " + std::to_string(number) +
@@ -86,13 +86,13 @@ int item_slot(Kind kind, double number)
     return kind_info(kind).slot_base + static_cast<int>(std::nearbyint(number));
 }
 
-FlowSteps::FlowSteps(Flowsheet &sheet, Messages &messages, FlowPainter &painter, Clock &clock,
-                     RunState &state)
+FlowSteps::FlowSteps(Flowsheet& sheet, Messages& messages, FlowPainter& painter, Clock& clock,
+                     RunState& state)
     : sheet_(sheet), messages_(messages), painter_(painter), clock_(clock), state_(state)
 {
 }
 
-FlowSteps::InProgress::InProgress(FlowSteps &s, int sl) : steps(s), slot(sl)
+FlowSteps::InProgress::InProgress(FlowSteps& s, int sl) : steps(s), slot(sl)
 {
     steps.in_progress_[static_cast<size_t>(slot)] = true;
 }
@@ -104,13 +104,13 @@ FlowSteps::InProgress::~InProgress()
 
 double FlowSteps::num(int attribute, int slot) const
 {
-    const Cell &c = sheet_.at(attribute, slot);
+    const Cell& c = sheet_.at(attribute, slot);
     if (c.is_number())
         return c.number_value();
     if (c.is_text()) {
         // The dialogs store plain decimal texts; read those without a copy. Any
         // other text takes the general rule.
-        const std::string &t = c.text_value();
+        const std::string& t = c.text_value();
         bool plain = !t.empty() && t.size() < 32;
         for (char ch : t)
             plain = plain && ((ch >= '0' && ch <= '9') || ch == '.');
@@ -139,7 +139,7 @@ bool FlowSteps::equals(int attribute, int slot, double value) const
 
 bool FlowSteps::text_is(int attribute, int slot, std::string_view text) const
 {
-    const Cell &c = sheet_.at(attribute, slot);
+    const Cell& c = sheet_.at(attribute, slot);
     if (c.is_text())
         return c.text_value() == text;
     return c.text() == text;
@@ -166,7 +166,7 @@ void FlowSteps::colour(int slot, int end_x, int end_y, double flow)
                            num(end_y, slot), kFlowGrey);
 }
 
-bool FlowSteps::input_missing(Kind kind, int slot, int n, const char *select_text)
+bool FlowSteps::input_missing(Kind kind, int slot, int n, const char* select_text)
 {
     if (!text_is(attr::kInputKind, slot, select_text))
         return false;

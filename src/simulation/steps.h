@@ -21,7 +21,7 @@ std::string no_input_message(Kind kind, int number);
 std::string flowmeter_output_message(int number);
 std::string overfill_message(int number);
 std::string link_loop_message(Kind kind, int number);
-inline constexpr const char *kTwoInARow =
+inline constexpr const char* kTwoInARow =
     "Error : Can not have two of the same equipment items in a row, use another item inbetween.";
 
 // The per-item steps that push the flow down the chain of linked items, depth
@@ -29,8 +29,8 @@ inline constexpr const char *kTwoInARow =
 // is reported, and the upstream steps finish their own work.
 class FlowSteps {
   public:
-    FlowSteps(Flowsheet &sheet, Messages &messages, FlowPainter &painter, Clock &clock,
-              RunState &state);
+    FlowSteps(Flowsheet& sheet, Messages& messages, FlowPainter& painter, Clock& clock,
+              RunState& state);
 
     void flowmeter_start(int n);
     void pump_start(int n);
@@ -54,7 +54,7 @@ class FlowSteps {
     void set(int attribute, int slot, double value);
     int vessel_slot(int slot) const; // the watched vessel
     void colour(int slot, int end_x, int end_y, double flow);
-    bool input_missing(Kind kind, int slot, int n, const char *select_text);
+    bool input_missing(Kind kind, int slot, int n, const char* select_text);
     // Hand `out` on through the link in (kind_attr, kind_attr + 1). False when the
     // output is of the item's own kind (the message is shown and the step ends).
     bool hand_on(Kind own, int slot, int kind_attr, double out, bool even_if_end);
@@ -62,17 +62,17 @@ class FlowSteps {
     // Marks the slot as in progress for the length of a step, so that a chain that
     // leads back to it is seen as a loop.
     struct InProgress {
-        InProgress(FlowSteps &steps, int slot);
+        InProgress(FlowSteps& steps, int slot);
         ~InProgress();
-        FlowSteps &steps;
+        FlowSteps& steps;
         int slot;
     };
 
-    Flowsheet &sheet_;
-    Messages &messages_;
-    FlowPainter &painter_;
-    Clock &clock_;
-    RunState &state_;
+    Flowsheet& sheet_;
+    Messages& messages_;
+    FlowPainter& painter_;
+    Clock& clock_;
+    RunState& state_;
     std::array<bool, kSlotCount> in_progress_{};
 };
 

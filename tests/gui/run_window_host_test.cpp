@@ -67,7 +67,7 @@ class CountingHost : public RunWindowHost {
 
 class NoFile : public ResultsFile {
   public:
-    bool write(const std::string &, std::string_view, bool) override { return true; }
+    bool write(const std::string&, std::string_view, bool) override { return true; }
 };
 
 double process_cpu_seconds()
@@ -78,7 +78,7 @@ double process_cpu_seconds()
 }
 
 // F0 (start, 100) -> P0 (manual 50 %) -> V0 (end item).
-void build_chain(Flowsheet &sheet)
+void build_chain(Flowsheet& sheet)
 {
     sheet.count(Kind::Flowmeter) = 1;
     sheet.count(Kind::Pump) = 1;

@@ -34,7 +34,7 @@ class RecordingMessages : public Messages {
     std::vector<std::string> texts() const
     {
         std::vector<std::string> t;
-        for (const Box &b : boxes)
+        for (const Box& b : boxes)
             t.push_back(b.text);
         return t;
     }
@@ -58,7 +58,7 @@ class RecordingPainter : public FlowPainter {
 // Jumps the simulated clock to the next due step; can act "during" the events.
 class FakeHost : public RunHost {
   public:
-    explicit FakeHost(SimulatedClock &clock) : clock_(clock) {}
+    explicit FakeHost(SimulatedClock& clock) : clock_(clock) {}
 
     void process_events(double due) override
     {
@@ -68,10 +68,10 @@ class FakeHost : public RunHost {
         clock_.advance_to(due);
     }
     std::string process_time_text() override { return process_time; }
-    void set_process_time_text(const std::string &text) override { process_time = text; }
+    void set_process_time_text(const std::string& text) override { process_time = text; }
     std::string data_file_text() override { return data_file; }
-    void set_status(int panel, const std::string &text) override { status[panel] = text; }
-    void show_grid(const ResultsGrid &) override { ++grid_shows; }
+    void set_status(int panel, const std::string& text) override { status[panel] = text; }
+    void show_grid(const ResultsGrid&) override { ++grid_shows; }
     bool icon_visible(int slot) override { return visible ? visible(slot) : true; }
     void redraw_lines() override { ++redraws; }
 
@@ -85,13 +85,13 @@ class FakeHost : public RunHost {
     int redraws = 0;
 
   private:
-    SimulatedClock &clock_;
+    SimulatedClock& clock_;
 };
 
 // Results data files in memory; a path in `refuse` cannot be opened.
 class MemoryResultsFile : public ResultsFile {
   public:
-    bool write(const std::string &path, std::string_view bytes, bool append) override
+    bool write(const std::string& path, std::string_view bytes, bool append) override
     {
         if (refuse.count(path))
             return false;
@@ -117,7 +117,7 @@ inline std::string minutes_text(double minutes)
 // Builds designs item by item, the way the dialogs leave the table.
 class DesignBuilder {
   public:
-    explicit DesignBuilder(Flowsheet &sheet) : sheet_(sheet) {}
+    explicit DesignBuilder(Flowsheet& sheet) : sheet_(sheet) {}
 
     // Place item n of `kind` in between, with its icon shown, an anchor at
     // (1000 + 100 * slot, 500), no links, flows 0.
@@ -191,7 +191,7 @@ class DesignBuilder {
     }
 
   private:
-    Flowsheet &sheet_;
+    Flowsheet& sheet_;
 };
 
 // A whole run set-up on a simulated clock.

@@ -48,7 +48,7 @@ class HeadlessRunnerTest : public ::testing::Test {
         design.link(Kind::Flowmeter, 0, Kind::Pump, 0);
         design.link(Kind::Pump, 0, Kind::Vessel, 0);
     }
-    std::string save(const std::string &name = "design.pro")
+    std::string save(const std::string& name = "design.pro")
     {
         std::string path = (dir / name).string();
         std::ofstream(path, std::ios::binary) << write_design(sheet, settings);
@@ -62,7 +62,7 @@ class HeadlessRunnerTest : public ::testing::Test {
         err = e.str();
         return status;
     }
-    static std::string read(const fs::path &path)
+    static std::string read(const fs::path& path)
     {
         std::ifstream in(path, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
@@ -92,7 +92,7 @@ TEST_F(HeadlessRunnerTest, BadArgumentsExit64)
         {"--json=yes", path},
         {path, path},
     };
-    for (const auto &args : cases) {
+    for (const auto& args : cases) {
         SCOPED_TRACE(::testing::PrintToString(args));
         EXPECT_EQ(run(args), 64);
         EXPECT_TRUE(out.empty());
@@ -168,7 +168,7 @@ TEST_F(HeadlessRunnerTest, DivertValveInJson)
 TEST_F(HeadlessRunnerTest, EndsOfTheRun)
 {
     struct Case {
-        const char *name;
+        const char* name;
         std::function<void()> build;
         std::vector<std::string> options;
         std::string json_head;
@@ -208,7 +208,7 @@ TEST_F(HeadlessRunnerTest, EndsOfTheRun)
          "{\"steps\": 1, \"ended_by\": \"error\"",
          "Flowrig: Error : Incompatable data error has occured, adjust data\n"},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         sheet.reset();
         c.build();

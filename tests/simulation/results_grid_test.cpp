@@ -11,8 +11,8 @@ TEST(ResultsGridTest, NumberPictures)
 {
     struct Case {
         double value;
-        const char *picture;
-        const char *text;
+        const char* picture;
+        const char* text;
     };
     const Case cases[] = {
         {0.5, "##.00", ".50"},           {0.5, "##.000", ".500"},
@@ -22,7 +22,7 @@ TEST(ResultsGridTest, NumberPictures)
         {2.0 / 3, "##.00000", ".66667"}, {1e20, "##.00", "100000000000000000000.00"},
         {-0.001, "##.00", ".00"},
     };
-    for (const Case &c : cases)
+    for (const Case& c : cases)
         EXPECT_EQ(format_number(c.value, c.picture), c.text) << c.value << " " << c.picture;
 }
 
@@ -86,7 +86,7 @@ TEST(ResultsGridTest, CaptureLineFormat)
     grid.setup(2, 1350);
     std::string text = capture_text(grid, "10:00:04");
     std::string header = "\"10:00:04" + std::string(20, ' ') + " | ";
-    for (const char *h : {"Flow In", "Flow Out", "Flow Out", "Total Volume", "% Volume", "Item in",
+    for (const char* h : {"Flow In", "Flow Out", "Flow Out", "Total Volume", "% Volume", "Item in",
                           "Item Out", "Item Out"})
         header += std::string(h) + std::string(20 - std::string(h).size(), ' ') + " | ";
     header += "\"\r\n";

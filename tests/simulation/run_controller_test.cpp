@@ -8,7 +8,7 @@ namespace flowrig::testing {
 namespace {
 
 // F0 (start, 100) -> P0 (manual 50 %) -> V0 (end item).
-void build_chain(RunRig &rig, double overfill = 90)
+void build_chain(RunRig& rig, double overfill = 90)
 {
     rig.design.start_flowmeter(0, 100);
     rig.design.place(Kind::Pump, 0);
@@ -22,34 +22,34 @@ void build_chain(RunRig &rig, double overfill = 90)
 TEST(RunControllerTest, StartChecksRefuse)
 {
     struct Case {
-        const char *name;
-        std::function<void(RunRig &)> build;
-        const char *message;
+        const char* name;
+        std::function<void(RunRig&)> build;
+        const char* message;
     };
     const Case cases[] = {
-        {"empty design", [](RunRig &) {}, kNoEndingItem},
-        {"no item at position 1", [](RunRig &r) { r.design.place(Kind::Vessel, 0, kPositionEnd); },
+        {"empty design", [](RunRig&) {}, kNoEndingItem},
+        {"no item at position 1", [](RunRig& r) { r.design.place(Kind::Vessel, 0, kPositionEnd); },
          kNoFlowmeterStart},
         {"a pump at position 1",
-         [](RunRig &r) {
+         [](RunRig& r) {
              r.design.place(Kind::Pump, 0, kPositionStart);
              r.design.place(Kind::Vessel, 0, kPositionEnd);
          },
          kNoFlowmeterStart},
         {"two starting flowmeters and no ending item",
-         [](RunRig &r) {
+         [](RunRig& r) {
              r.design.place(Kind::Flowmeter, 0, kPositionStart);
              r.design.place(Kind::Flowmeter, 1, kPositionStart);
          },
          kMoreThanOneStart},
         {"position held as the number 2",
-         [](RunRig &r) {
+         [](RunRig& r) {
              r.design.place(Kind::Pump, 0, kPositionStart);
              r.sheet.at(attr::kPosition, 5) = Cell(2.0);
          },
          kNoFlowmeterStart},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         RunRig rig;
         c.build(rig);
@@ -94,7 +94,7 @@ TEST(RunControllerTest, EndTimeAndSteps)
         {{10, 0, 0}, "-3", "10:-03:00", 0, RunEnd::Time},
         {{10, 0, 0}, "2 minutes", "10:02:00", 120, RunEnd::Time},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.minutes);
         RunRig rig(c.start);
         build_chain(rig, 1e9);
@@ -194,28 +194,28 @@ TEST(RunControllerTest, MessagesDownTheChainComeAgainAtEveryStep)
 TEST(RunControllerTest, RunTimeErrorsThatLeaveTheRun)
 {
     struct Case {
-        const char *name;
-        std::function<void(RunRig &)> spoil;
+        const char* name;
+        std::function<void(RunRig&)> spoil;
         std::int64_t steps;
         std::string message;
     };
     const Case cases[] = {
         {"a position that is no number",
-         [](RunRig &r) { r.sheet.at(attr::kPosition, 40) = Cell("end"); }, 0,
+         [](RunRig& r) { r.sheet.at(attr::kPosition, 40) = Cell("end"); }, 0,
          "Error : Incompatable data error has occured, adjust data"},
         {"the starting flowmeter's rule flag",
-         [](RunRig &r) { r.sheet.at(5, slot_of(Kind::Flowmeter, 0)) = Cell("on"); }, 1,
+         [](RunRig& r) { r.sheet.at(5, slot_of(Kind::Flowmeter, 0)) = Cell("on"); }, 1,
          "Error : Incompatable data error has occured, adjust data"},
         {"the starting flowmeter's overflow",
-         [](RunRig &r) { r.sheet.at(18, slot_of(Kind::Flowmeter, 0)) = Cell(1e308); }, 1,
+         [](RunRig& r) { r.sheet.at(18, slot_of(Kind::Flowmeter, 0)) = Cell(1e308); }, 1,
          "Error : Calculation overflow has occured, adjust data"},
-        {"a process time beyond the double range", [](RunRig &r) { r.host.process_time = "1e999"; },
+        {"a process time beyond the double range", [](RunRig& r) { r.host.process_time = "1e999"; },
          0, "Error : Calculation overflow has occured, adjust data"},
         {"a capture interval that is no number",
-         [](RunRig &r) { r.settings.at(1, 1) = Cell("often"); }, 1,
+         [](RunRig& r) { r.settings.at(1, 1) = Cell("often"); }, 1,
          "Error : Incompatable data error has occured, adjust data"},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         RunRig rig;
         build_chain(rig);
@@ -234,7 +234,7 @@ TEST(RunControllerTest, BadCellsEndInMessagesNotCrashes)
     const Cell values[] = {Cell("abc"), Cell(""),   Cell(),        Cell(1e308), Cell(-1e308),
                            Cell(-7.0),  Cell("99"), Cell("1e400"), Cell(21.0),  Cell(2.5)};
     for (int attribute = 1; attribute <= 18; ++attribute) {
-        for (const Cell &value : values) {
+        for (const Cell& value : values) {
             SCOPED_TRACE(::testing::Message() << attribute << " = '" << value.text() << "'");
             for (int slot : {0, 22, 88}) {
                 RunRig rig;
@@ -258,7 +258,7 @@ TEST(RunControllerTest, CaptureTiming)
     };
     // Interval N captures after steps N + 1, 2N + 1, ...
     const Case cases[] = {{0, 10, 0}, {3, 10, 3}, {3, 9, 2}, {1, 3, 2}, {1.5, 10, 0}, {-1, 5, 0}};
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.interval << " / " << c.steps);
         RunRig rig;
         build_chain(rig);
@@ -268,7 +268,7 @@ TEST(RunControllerTest, CaptureTiming)
         ASSERT_EQ(result.steps, c.steps);
         EXPECT_EQ(rig.file.writes, c.captures);
         if (c.captures) {
-            const std::string &data = rig.file.files.at("/results/data.dat");
+            const std::string& data = rig.file.files.at("/results/data.dat");
             size_t lines = 0;
             for (char ch : data)
                 lines += ch == '\n';
@@ -284,7 +284,7 @@ TEST(RunControllerTest, CaptureTimesAreThoseOfTheirSteps)
     rig.settings.at(1, 1) = Cell(3.0);
     rig.host.process_time = minutes_text(10 / 60.0);
     rig.controller.startpro();
-    const std::string &data = rig.file.files.at("/results/data.dat");
+    const std::string& data = rig.file.files.at("/results/data.dat");
     std::vector<std::string> times;
     for (size_t at = data.find("\"10:"); at != std::string::npos; at = data.find("\"10:", at + 1))
         times.push_back(data.substr(at + 1, 8));
@@ -335,7 +335,7 @@ TEST(RunControllerTest, DriveLetterPathsLeadToTheHomeDirectory)
     rig.host.data_file = "c:\\data.dat";
     rig.host.process_time = minutes_text(2 / 60.0);
     rig.controller.startpro();
-    const char *home = std::getenv("HOME");
+    const char* home = std::getenv("HOME");
     ASSERT_NE(home, nullptr);
     EXPECT_EQ(rig.file.files.count(std::string(home) + "/data.dat"), 1u);
 }
@@ -358,7 +358,7 @@ TEST(RunControllerTest, GridAfterASingleStep)
     build_chain(rig);
     rig.host.process_time = minutes_text(1 / 60.0);
     rig.controller.startpro();
-    const ResultsGrid &g = rig.controller.grid();
+    const ResultsGrid& g = rig.controller.grid();
     ASSERT_EQ(g.row_count(), 3 + 7);
     std::vector<std::string> flowmeter_row, pump_row, vessel_row;
     for (int c = 0; c < ResultsGrid::kColumns; ++c) {
@@ -383,7 +383,7 @@ TEST(RunControllerTest, ClearDataBlanksTheGridAndTheRunValues)
     rig.host.process_time = minutes_text(1 / 60.0);
     rig.controller.startpro();
     rig.controller.clear_data();
-    const ResultsGrid &g = rig.controller.grid();
+    const ResultsGrid& g = rig.controller.grid();
     EXPECT_EQ(g.cell(0, 1), "");
     EXPECT_EQ(g.cell(2, 0), "");
     int v = slot_of(Kind::Vessel, 0);

@@ -105,7 +105,7 @@ TEST_F(StepsTest, BranchedDesignStepsDepthFirst)
 
     steps.starting_step(slot_of(Kind::Flowmeter, 0));
     std::vector<double> order;
-    for (const DrawnLine &l : painter.lines)
+    for (const DrawnLine& l : painter.lines)
         order.push_back(l.x1);
     auto x = [](Kind k, int n) { return 1000.0 + 100 * slot_of(k, n); };
     std::vector<double> expected = {x(Kind::Flowmeter, 0),   x(Kind::Pump, 0),
@@ -129,7 +129,7 @@ TEST_F(StepsTest, LineColourFollowsTheSignOfTheFlow)
         std::uint32_t colour;
     };
     const Case cases[] = {{5, 1, kFlowGreen}, {-5, 1, kFlowGrey}, {0, 0, 0}};
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.flow);
         painter.lines.clear();
         design.place(Kind::Vessel, 0, kPositionEnd);
@@ -148,7 +148,7 @@ TEST_F(StepsTest, LineColourFollowsTheSignOfTheFlow)
 TEST_F(StepsTest, MessagesOfTheSteps)
 {
     struct Case {
-        const char *name;
+        const char* name;
         std::function<void()> build;
         std::function<void()> run;
         std::string message;
@@ -261,7 +261,7 @@ TEST_F(StepsTest, MessagesOfTheSteps)
          [&] { steps.pump_start(16); },
          "Error : Undetermined error has occured 9Index outside the table"},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         messages.boxes.clear();
         c.build();
@@ -290,7 +290,7 @@ TEST_F(StepsTest, ErrorEndsOnlyItsOwnStep)
 TEST_F(StepsTest, RulesRunInOrderAndTheLastWins)
 {
     struct Case {
-        const char *name;
+        const char* name;
         std::function<void(int)> rules;
         double expected_out;
     };
@@ -337,7 +337,7 @@ TEST_F(StepsTest, RulesRunInOrderAndTheLastWins)
          },
          100},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         sheet.reset();
         int s = design.place(Kind::ControlValve, 0, kPositionEnd);
@@ -367,7 +367,7 @@ TEST_F(StepsTest, VesselCorrectsItsVolumeByWhatItsOutputTook)
         {Kind::DivertValve, 0, 0, 115},  {Kind::Flowmeter, 4, 0, 105},
         {Kind::Flowmeter, -1, 0, 115},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(kind_name(c.output));
         sheet.reset();
         int v = design.place(Kind::Vessel, 0, kPositionEnd);
