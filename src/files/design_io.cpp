@@ -71,8 +71,13 @@ std::string temp_name(const fs::path& target)
 {
     static std::atomic<unsigned> serial{0};
     fs::path dir = target.parent_path();
-    std::string name = "." + target.filename().string() + "." + std::to_string(::getpid()) +
-                       "-" + std::to_string(serial++) + ".tmp";
+    std::string name(1, '.');
+    name.append(target.filename().string());
+    name.push_back('.');
+    name.append(std::to_string(::getpid()));
+    name.push_back('-');
+    name.append(std::to_string(serial++));
+    name.append(".tmp");
     return (dir / name).string();
 }
 
@@ -106,6 +111,10 @@ void save_file_safely(const std::string& path, std::string_view bytes, SaveSeam&
         throw RunError(75);
     if (target.filename().empty())
         throw RunError(err::kBadFileName);
+    // A file that may not be written stays as it is, although the directory
+    // would let the new file take its place.
+    if (fs::exists(target, ec) && ::access(target.c_str(), W_OK) != 0)
+        throw RunError(75);
 
     // The new file lives beside the target, so the final rename stays on one
     // file system and replaces the target in one step.
@@ -144,15 +153,9 @@ void save_file_safely(const std::string& path, std::string_view bytes, SaveSeam&
         throw_errno(errno);
     if (::rename(temp.c_str(), target.c_str()) != 0)
         throw_errno(errno);
+    // The directory is not synced: a crash before the rename reaches the disk
+    // leaves the previous file, which is intact.
     file.keep();
-
-    // Make the rename itself durable.
-    int dir = ::open(target.has_parent_path() ? target.parent_path().c_str() : ".",
-                     O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
 }
 
 void save_design_file(const std::string& path, Flowsheet& sheet, const SettingsTable& settings,
@@ -175,7 +178,9 @@ DesignSettings read_design_file(const std::string& path, Flowsheet& sheet)
         throw RunError(err::kBadFileName);
     std::error_code ec;
     fs::path p(path);
-    if (fs::is_directory(p, ec))
+    // Only plain files: a pipe or a device would block or never end.
+    fs::file_status status = fs::status(p, ec);
+    if (fs::exists(status) && !fs::is_regular_file(status))
         throw RunError(75);
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) {

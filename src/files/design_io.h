@@ -29,7 +29,8 @@ DesignSettings read_design_file(const std::string& path, Flowsheet& sheet);
 // the target only after every byte was written and flushed; on any failure the
 // previous file is left byte for byte as it was and the new file is removed.
 // Throws RunError: 76 path not found, 70 permission denied, 61 disk full, 52 bad
-// file name, 75 when the name is a directory, 57 any other device failure.
+// file name, 75 when the name is a directory or a file that may not be written,
+// 57 any other device failure.
 void save_design_file(const std::string& path, Flowsheet& sheet, const SettingsTable& settings);
 void save_design_file(const std::string& path, Flowsheet& sheet, const SettingsTable& settings,
                       SaveSeam& seam);
