@@ -1,8 +1,14 @@
-// Headless runner: reads a design file and runs it on a simulated clock.
-#include <cstdio>
+// flowrig-run: runs a design file without a window; see simulation/headless_runner.h.
 
-int main()
+#include "simulation/headless_runner.h"
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+int main(int argc, char** argv)
 {
-    std::fprintf(stderr, "flowrig-run: not built yet\n");
-    return 64;
+    std::ios::sync_with_stdio(false);
+    std::vector<std::string> args(argv + 1, argv + argc);
+    return flowrig::run_headless(args, std::cout, std::cerr);
 }

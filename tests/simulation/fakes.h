@@ -1,0 +1,224 @@
+#pragma once
+
+// Fakes of the run's seams and a small design builder, shared by the simulation tests.
+
+#include "model/flowsheet.h"
+#include "model/services.h"
+#include "settings/settings_table.h"
+#include "simulation/capture.h"
+#include "simulation/results_grid.h"
+#include "simulation/run_controller.h"
+#include "simulation/run_host.h"
+#include "simulation/sim_clock.h"
+
+#include <charconv>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace flowrig::testing {
+
+struct Box {
+    std::string text;
+    std::string title;
+};
+
+class RecordingMessages : public Messages {
+  public:
+    MsgAnswer show(std::string_view text, std::string_view title, MsgIcon, MsgButtons) override
+    {
+        boxes.push_back({std::string(text), std::string(title)});
+        return MsgAnswer::Ok;
+    }
+    std::vector<std::string> texts() const
+    {
+        std::vector<std::string> t;
+        for (const Box& b : boxes)
+            t.push_back(b.text);
+        return t;
+    }
+    std::vector<Box> boxes;
+};
+
+struct DrawnLine {
+    double x1, y1, x2, y2;
+    std::uint32_t colour;
+};
+
+class RecordingPainter : public FlowPainter {
+  public:
+    void flow_line(double x1, double y1, double x2, double y2, std::uint32_t colour) override
+    {
+        lines.push_back({x1, y1, x2, y2, colour});
+    }
+    std::vector<DrawnLine> lines;
+};
+
+// Jumps the simulated clock to the next due step; can act "during" the events.
+class FakeHost : public RunHost {
+  public:
+    explicit FakeHost(SimulatedClock& clock) : clock_(clock) {}
+
+    void process_events(double due) override
+    {
+        ++event_passes;
+        if (during_events)
+            during_events();
+        clock_.advance_to(due);
+    }
+    std::string process_time_text() override { return process_time; }
+    void set_process_time_text(const std::string& text) override { process_time = text; }
+    std::string data_file_text() override { return data_file; }
+    void set_status(int panel, const std::string& text) override { status[panel] = text; }
+    void show_grid(const ResultsGrid&) override { ++grid_shows; }
+    bool icon_visible(int slot) override { return visible ? visible(slot) : true; }
+    void redraw_lines() override { ++redraws; }
+
+    std::string process_time = "1";
+    std::string data_file = "/results/data.dat";
+    std::map<int, std::string> status;
+    std::function<bool(int)> visible;
+    std::function<void()> during_events;
+    int event_passes = 0;
+    int grid_shows = 0;
+    int redraws = 0;
+
+  private:
+    SimulatedClock& clock_;
+};
+
+// Results data files in memory; a path in `refuse` cannot be opened.
+class MemoryResultsFile : public ResultsFile {
+  public:
+    bool write(const std::string& path, std::string_view bytes, bool append) override
+    {
+        if (refuse.count(path))
+            return false;
+        if (!append)
+            files[path].clear();
+        files[path] += bytes;
+        ++writes;
+        return true;
+    }
+    std::map<std::string, std::string> files;
+    std::map<std::string, bool> refuse;
+    int writes = 0;
+};
+
+// Minutes as the shortest text that reads back the same double.
+inline std::string minutes_text(double minutes)
+{
+    char buf[64];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, minutes);
+    return std::string(buf, end);
+}
+
+// Builds designs item by item, the way the dialogs leave the table.
+class DesignBuilder {
+  public:
+    explicit DesignBuilder(Flowsheet& sheet) : sheet_(sheet) {}
+
+    // Place item n of `kind` in between, with its icon shown, an anchor at
+    // (1000 + 100 * slot, 500), no links, flows 0.
+    int place(Kind kind, int n, int position = kPositionBetween)
+    {
+        int s = slot_of(kind, n);
+        if (sheet_.count(kind) < n + 1)
+            sheet_.count(kind) = n + 1;
+        sheet_.at(attr::kConfigured, s) = Cell::boolean(true);
+        sheet_.at(attr::kInputKind, s) = Cell("Select");
+        sheet_.at(attr::kOutputKind, s) = Cell("Select");
+        if (kind == Kind::DivertValve)
+            sheet_.at(attr::kOutput2Kind, s) = Cell("Select");
+        sheet_.at(attr::kAnchorX, s) = Cell(1000.0 + 100 * s);
+        sheet_.at(attr::kAnchorY, s) = Cell(500.0);
+        sheet_.at(attr::kDragMark, s) = Cell("y");
+        sheet_.at(attr::kPosition, s) = Cell(std::to_string(position));
+        return s;
+    }
+
+    // Link `from` (output 1, or output 2 of a divert valve) to `to`, both sides.
+    void link(Kind from, int fn, Kind to, int tn, int output = 1)
+    {
+        int f = slot_of(from, fn), t = slot_of(to, tn);
+        int kind_attr = output == 1 ? attr::kOutputKind : attr::kOutput2Kind;
+        int end_attr = output == 1 ? attr::kOutputEndX : attr::kOutput2EndX;
+        sheet_.at(kind_attr, f) = Cell(kind_name(to));
+        sheet_.at(kind_attr + 1, f) = Cell(tn);
+        sheet_.at(end_attr, f) = sheet_.at(attr::kAnchorX, t);
+        sheet_.at(end_attr + 1, f) = sheet_.at(attr::kAnchorY, t);
+        sheet_.at(attr::kInputKind, t) = Cell(kind_name(from));
+        sheet_.at(attr::kInputNumber, t) = Cell(fn);
+        sheet_.at(attr::kInputEndX, t) = sheet_.at(attr::kAnchorX, f);
+        sheet_.at(attr::kInputEndY, t) = sheet_.at(attr::kAnchorY, f);
+    }
+
+    // The starting flowmeter: set flow `flow`, manual rule at `percent`.
+    int start_flowmeter(int n, double flow, double percent = 100)
+    {
+        int s = place(Kind::Flowmeter, n, kPositionStart);
+        sheet_.at(16, s) = Cell(std::to_string(static_cast<int>(flow)));
+        sheet_.at(attr::kFlowIn, s) = Cell(flow);
+        sheet_.at(5, s) = Cell::boolean(true);
+        sheet_.at(18, s) = Cell(percent);
+        return s;
+    }
+    void pump_manual(int n, double percent)
+    {
+        int s = slot_of(Kind::Pump, n);
+        sheet_.at(9, s) = Cell::boolean(true);
+        sheet_.at(10, s) = Cell(percent);
+    }
+    void vessel(int n, double capacity, double overfill, double outlet)
+    {
+        int s = slot_of(Kind::Vessel, n);
+        sheet_.at(2, s) = Cell(capacity);
+        sheet_.at(3, s) = Cell(overfill);
+        sheet_.at(4, s) = Cell(outlet);
+    }
+    void valve_manual(int n, double percent)
+    {
+        int s = slot_of(Kind::DivertValve, n);
+        sheet_.at(8, s) = Cell::boolean(true);
+        sheet_.at(9, s) = Cell(percent);
+    }
+    void control_manual(int n, double percent)
+    {
+        int s = slot_of(Kind::ControlValve, n);
+        sheet_.at(34, s) = Cell::boolean(true);
+        sheet_.at(35, s) = Cell(percent);
+    }
+
+  private:
+    Flowsheet& sheet_;
+};
+
+// A whole run set-up on a simulated clock.
+struct RunRig {
+    explicit RunRig(WallTime start = {10, 0, 0})
+        : clock(start, 5000.0), host(clock),
+          controller(sheet, settings, messages, clock, host, painter, file), design(sheet)
+    {
+        settings.at(1, 0) = Cell(1.0);
+        settings.at(1, 1) = Cell(0.0);
+        settings.at(2, 3) = Cell(1350.0);
+        settings.at(0, 4) = Cell("##.00");
+    }
+    double number(int attribute, int slot) const
+    {
+        return sheet.at(attribute, slot).leading_number();
+    }
+
+    Flowsheet sheet;
+    SettingsTable settings;
+    RecordingMessages messages;
+    SimulatedClock clock;
+    FakeHost host;
+    RecordingPainter painter;
+    MemoryResultsFile file;
+    RunController controller;
+    DesignBuilder design;
+};
+
+} // namespace flowrig::testing

@@ -1,0 +1,294 @@
+// flowrig-run's interface: options, exit status, messages, JSON and captures.
+
+#include "fakes.h"
+
+#include "files/design_file.h"
+#include "simulation/headless_runner.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace flowrig::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+class HeadlessRunnerTest : public ::testing::Test {
+  protected:
+    HeadlessRunnerTest()
+    {
+        dir = fs::temp_directory_path() /
+              ("flowrig-run-test-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        settings.at(1, 0) = Cell(1.0);
+        settings.at(1, 1) = Cell(0.0);
+        settings.at(2, 2) = Cell((dir / "stored.dat").string());
+        settings.at(0, 3) = Cell(1788.0);
+        settings.at(1, 3) = Cell(9528.0);
+        settings.at(2, 3) = Cell(1350.0);
+        settings.at(0, 4) = Cell("##.00");
+        settings.at(1, 4) = Cell(0.0);
+    }
+    ~HeadlessRunnerTest() override { fs::remove_all(dir); }
+
+    // F0 (start, 100) -> P0 (manual 50 %) -> V0 (end item, capacity 10000, outlet 1).
+    void build_chain(double overfill = 90)
+    {
+        design.start_flowmeter(0, 100);
+        design.place(Kind::Pump, 0);
+        design.pump_manual(0, 50);
+        design.place(Kind::Vessel, 0, kPositionEnd);
+        design.vessel(0, 10000, overfill, 1);
+        design.link(Kind::Flowmeter, 0, Kind::Pump, 0);
+        design.link(Kind::Pump, 0, Kind::Vessel, 0);
+    }
+    std::string save(const std::string& name = "design.pro")
+    {
+        std::string path = (dir / name).string();
+        std::ofstream(path, std::ios::binary) << write_design(sheet, settings);
+        return path;
+    }
+    int run(std::vector<std::string> args)
+    {
+        std::ostringstream o, e;
+        int status = run_headless(args, o, e);
+        out = o.str();
+        err = e.str();
+        return status;
+    }
+    static std::string read(const fs::path& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    fs::path dir;
+    Flowsheet sheet;
+    SettingsTable settings;
+    DesignBuilder design{sheet};
+    std::string out, err;
+};
+
+TEST_F(HeadlessRunnerTest, BadArgumentsExit64)
+{
+    build_chain();
+    std::string path = save();
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"--frobnicate", path},
+        {"--minutes", "abc", path},
+        {"--minutes", path},
+        {"--capture", "", path},
+        {"--decimals", "7", path},
+        {"--decimals", "2.5", path},
+        {"--start", "25:00:00", path},
+        {"--start", "10:00", path},
+        {"--json=yes", path},
+        {path, path},
+    };
+    for (const auto& args : cases) {
+        SCOPED_TRACE(::testing::PrintToString(args));
+        EXPECT_EQ(run(args), 64);
+        EXPECT_TRUE(out.empty());
+        EXPECT_FALSE(err.empty());
+    }
+}
+
+TEST_F(HeadlessRunnerTest, HelpAndVersion)
+{
+    EXPECT_EQ(run({"--help"}), 0);
+    EXPECT_NE(out.find("flowrig-run [OPTIONS] DESIGN.pro"), std::string::npos);
+    EXPECT_EQ(run({"--version"}), 0);
+    EXPECT_EQ(out.rfind("flowrig-run ", 0), 0u);
+}
+
+TEST_F(HeadlessRunnerTest, UnreadableDesignExits3WithTheOpenMessage)
+{
+    EXPECT_EQ(run({(dir / "missing.pro").string()}), 3);
+    EXPECT_EQ(err, "Flowrig: Can not find file\n");
+
+    build_chain();
+    std::string bytes = write_design(sheet, settings);
+    std::string path = (dir / "cut.pro").string();
+    std::ofstream(path, std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+    EXPECT_EQ(run({"--json", path}), 3);
+    EXPECT_EQ(err, "Flowrig: " + *open_failure_message(RunError(err::kInputPastEnd)) + "\n");
+    EXPECT_TRUE(out.empty());
+}
+
+TEST_F(HeadlessRunnerTest, RefusedRunExits2)
+{
+    design.place(Kind::Vessel, 0, kPositionEnd);
+    EXPECT_EQ(run({"--json", save()}), 2);
+    EXPECT_EQ(err, std::string("Flowrig: ") + kNoFlowmeterStart + "\n");
+    EXPECT_TRUE(out.empty());
+}
+
+TEST_F(HeadlessRunnerTest, JsonAfterOneStep)
+{
+    build_chain();
+    design.place(Kind::Pump, 1); // never dragged: no icon, not listed
+    sheet.at(attr::kDragMark, slot_of(Kind::Pump, 1)) = Cell(0.0);
+    EXPECT_EQ(run({"--json", "--start", "10:00:00", "--minutes", minutes_text(1 / 60.0), save()}),
+              0);
+    EXPECT_EQ(out, "{\"steps\": 1, \"ended_by\": \"time\", \"start\": \"10:00:00\", \"items\": ["
+                   "{\"kind\": \"Flowmeter\", \"number\": 0, \"flow_in\": 100, \"flow_out\": 100}, "
+                   "{\"kind\": \"Pump\", \"number\": 0, \"flow_in\": 100, \"flow_out\": 50}, "
+                   "{\"kind\": \"Vessel\", \"number\": 0, \"flow_in\": 50, \"flow_out\": 1, "
+                   "\"volume\": 49, \"level\": 0.49}]}\n");
+    EXPECT_TRUE(err.empty());
+}
+
+TEST_F(HeadlessRunnerTest, DivertValveInJson)
+{
+    design.start_flowmeter(0, 100);
+    design.place(Kind::DivertValve, 0);
+    design.valve_manual(0, 30);
+    design.place(Kind::Vessel, 0, kPositionEnd);
+    design.place(Kind::ControlValve, 0, kPositionEnd);
+    design.vessel(0, 1000, 90, 0);
+    design.link(Kind::Flowmeter, 0, Kind::DivertValve, 0);
+    design.link(Kind::DivertValve, 0, Kind::Vessel, 0, 1);
+    design.link(Kind::DivertValve, 0, Kind::ControlValve, 0, 2);
+    EXPECT_EQ(run({"--json", "--minutes", minutes_text(1 / 60.0), save()}), 0);
+    EXPECT_NE(
+        out.find("{\"kind\": \"Valve\", \"number\": 0, \"flow_in\": 100, \"out1\": 30, "
+                 "\"out2\": 70}, {\"kind\": \"Control Valve\", \"number\": 0, \"flow_in\": 70, "
+                 "\"flow_out\": 0}"),
+        std::string::npos)
+        << out;
+}
+
+TEST_F(HeadlessRunnerTest, EndsOfTheRun)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> build;
+        std::vector<std::string> options;
+        std::string json_head;
+        std::string err;
+    };
+    const Case cases[] = {
+        {"time",
+         [&] { build_chain(); },
+         {"--minutes", "0.05"},
+         "{\"steps\": 3, \"ended_by\": \"time\"",
+         ""},
+        {"end-time",
+         [&] { build_chain(1e9); },
+         {"--minutes", "61.5", "--start", "10:00:00"},
+         "{\"steps\": 3660, \"ended_by\": \"end-time\"",
+         ""},
+        {"stop",
+         [&] { build_chain(0.5); },
+         {"--minutes", "5"},
+         "{\"steps\": 2, \"ended_by\": \"stop\"",
+         "Flowrig: Vessel Number : 0 has overfilled !, Process will stop !\n"},
+        {"flowmeter",
+         [&] {
+             design.start_flowmeter(0, 100);
+             design.place(Kind::Flowmeter, 1, kPositionEnd);
+             design.link(Kind::Flowmeter, 0, Kind::Flowmeter, 1);
+         },
+         {},
+         "{\"steps\": 1, \"ended_by\": \"flowmeter\"",
+         "Flowrig: Flowmeter No. 0 has no input process can not proceed !\n"},
+        {"error",
+         [&] {
+             build_chain();
+             sheet.at(5, slot_of(Kind::Flowmeter, 0)) = Cell("on");
+         },
+         {},
+         "{\"steps\": 1, \"ended_by\": \"error\"",
+         "Flowrig: Error : Incompatable data error has occured, adjust data\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sheet.reset();
+        c.build();
+        std::vector<std::string> args = c.options;
+        args.push_back("--json");
+        args.push_back(save());
+        EXPECT_EQ(run(args), 0);
+        EXPECT_EQ(out.rfind(c.json_head, 0), 0u) << out;
+        EXPECT_EQ(err, c.err);
+    }
+}
+
+TEST_F(HeadlessRunnerTest, StoredSettingsAreTheDefaults)
+{
+    build_chain();
+    settings.at(1, 0) = Cell(0.05);
+    settings.at(1, 1) = Cell(1.0);
+    settings.at(0, 4) = Cell("##.000");
+    std::string path = save();
+    EXPECT_EQ(run({"--json", "--start", "08:00:00", path}), 0);
+    EXPECT_EQ(out.rfind("{\"steps\": 3,", 0), 0u);
+    std::string data = read(dir / "stored.dat");
+    EXPECT_NE(data.find("\"08:00:02"), std::string::npos);
+    EXPECT_NE(data.find("\"08:00:03"), std::string::npos);
+    EXPECT_NE(data.find("100.000 "), std::string::npos);
+
+    // The options override them.
+    EXPECT_EQ(run({"--minutes", "0.1", "--capture", "2", "--decimals", "5", "--data",
+                   (dir / "other.dat").string(), "--start", "08:00:00", path}),
+              0);
+    std::string other = read(dir / "other.dat");
+    EXPECT_NE(other.find("\"08:00:03"), std::string::npos);
+    EXPECT_NE(other.find("\"08:00:05"), std::string::npos);
+    EXPECT_EQ(other.find("\"08:00:04"), std::string::npos);
+    EXPECT_NE(other.find("100.00000 "), std::string::npos);
+}
+
+TEST_F(HeadlessRunnerTest, CapturesMatchTheWindowsRunByteForByte)
+{
+    build_chain();
+    std::string path = save();
+    fs::path data = dir / "data.dat";
+    std::ofstream(data, std::ios::binary) << "old results\r\n";
+    ASSERT_EQ(run({"--minutes", "0.05", "--capture", "1", "--data", data.string(), "--start",
+                   "09:30:00", path}),
+              0);
+
+    // The same design through the run controller with the window's capture.
+    RunRig rig({9, 30, 0});
+    build_chain();
+    rig.sheet = sheet;
+    rig.settings.at(1, 1) = Cell(1.0);
+    rig.host.process_time = "0.05";
+    rig.host.data_file = data.string();
+    rig.host.visible = [&](int slot) { return icon_shown_by_mark(rig.sheet, slot); };
+    rig.controller.startpro();
+    EXPECT_EQ(read(data), rig.file.files.at(data.string()));
+}
+
+TEST_F(HeadlessRunnerTest, RunWithoutCaptureLeavesTheDataFile)
+{
+    build_chain();
+    fs::path data = dir / "data.dat";
+    std::ofstream(data, std::ios::binary) << "old results\r\n";
+    EXPECT_EQ(run({"--minutes", "0.05", "--data", data.string(), save()}), 0);
+    EXPECT_EQ(read(data), "old results\r\n");
+}
+
+TEST_F(HeadlessRunnerTest, LinkLoopIsReportedAtEveryStep)
+{
+    design.start_flowmeter(0, 10);
+    design.place(Kind::Pump, 0);
+    design.pump_manual(0, 100);
+    design.place(Kind::Vessel, 0, kPositionEnd);
+    design.link(Kind::Flowmeter, 0, Kind::Pump, 0);
+    design.link(Kind::Pump, 0, Kind::Flowmeter, 0);
+    EXPECT_EQ(run({"--minutes", "0.05", save()}), 0);
+    std::string line = "Flowrig: " + link_loop_message(Kind::Flowmeter, 0) + "\n";
+    EXPECT_EQ(err, line + line + line);
+}
+
+} // namespace
+} // namespace flowrig::testing
