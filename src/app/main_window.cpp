@@ -12,6 +12,7 @@
 #include "settings/ui/settings_dialog.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -199,7 +200,7 @@ void MainWindow::build_menus()
 
     register_command("mnuexit", [this] {
         shutdown(true);
-        QCoreApplication::exit(0);
+        end_program();
     });
     register_command("mnucal", [this] {
         if (calculator_.isNull())
@@ -446,6 +447,15 @@ void MainWindow::closeEvent(QCloseEvent* event)
 {
     shutdown(false);
     event->accept();
+    end_program();
+}
+
+void MainWindow::end_program()
+{
+    // Every window goes at once; no further command runs, and a run in progress
+    // returns at its next check.
+    for (QWidget* w : QApplication::topLevelWidgets())
+        w->hide();
     QCoreApplication::exit(0);
 }
 

@@ -57,6 +57,8 @@ public:
     // chooses the number format written (File, Exit) over the decimal box's text
     // (the close box).
     void shutdown(bool from_exit);
+    // True once shutdown has begun: a run in progress ends at its next check.
+    bool shutting_down() const { return shut_down_; }
 
     // Twips of the window's outer and inner size.
     double width_twips() const;
@@ -81,6 +83,7 @@ private:
     void start_up(QPointer<class SplashWindow> splash, const class QElapsedTimer& splash_clock);
     void wait_for_splash(QPointer<class SplashWindow> splash, const class QElapsedTimer& clock);
     void layout_overlays();
+    void end_program();
 
     AppContext& ctx_;
     MainWindowOptions options_;

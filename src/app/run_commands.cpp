@@ -41,6 +41,10 @@ private:
         // The run reads the settings dialog's fields at every check, as the user may
         // change them from the toolbar's Time button while it runs.
         h.process_time_text = [&w] {
+            // Closing the window ends the program at once: a run in progress sees its
+            // time as over at the next check and returns without another step.
+            if (w.shutting_down())
+                return std::string("0");
             return w.settings_dialog()->process_time_field()->text().toStdString();
         };
         h.set_process_time_text = [&w](const std::string& text) {

@@ -1,8 +1,13 @@
 #include "app/main_window.h"
+#include "app/qt_services.h"
+#include "app/run_commands.h"
+#include "simulation/run_controller.h"
 #include "editor/canvas.h"
 #include "support/app_fakes.h"
 
 #include <QAction>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTemporaryDir>
@@ -147,6 +152,28 @@ private slots:
         QVERIFY(app.ctx.delete_mode());
         QTest::mouseDClick(w.canvas(), Qt::LeftButton, {}, QPoint(300, 350));
         QVERIFY(!app.ctx.delete_mode());
+    }
+
+    void closingTheWindowEndsARunAtOnce()
+    {
+        QtClock clock; // the run paces itself by a real clock here
+        FakeApp app;
+        app.ctx.clock = &clock;
+        MainWindow w(app.ctx, options());
+        w.show();
+        Flowsheet& sheet = app.ctx.sheet;
+        sheet.count(Kind::Flowmeter) = 1;
+        sheet.count(Kind::Pump) = 1;
+        sheet.at(attr::kPosition, slot_of(Kind::Flowmeter, 0)) = Cell("1");
+        sheet.at(attr::kPosition, slot_of(Kind::Pump, 0)) = Cell("2");
+        QTimer::singleShot(200, &w, [&w] { w.close(); });
+        QElapsedTimer elapsed;
+        elapsed.start();
+        w.action("mnustart")->trigger(); // returns when the run ends
+        QVERIFY(elapsed.elapsed() < 5000);
+        QVERIFY(!run_controller_of(w)->running());
+        QVERIFY(app.messages.boxes.empty());
+        QVERIFY(!w.isVisible());
     }
 
     void stopWithoutARunOnlyRaisesTheFlag()
