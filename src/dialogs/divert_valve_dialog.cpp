@@ -46,18 +46,8 @@ DivertValveDialog::DivertValveDialog(AppContext& ctx, QWidget* parent)
     top->addWidget(output2, 4, 1);
     top->addWidget(output2_num, 4, 2);
 
-    QGridLayout* rules = nullptr;
-    QWidget* adjustments = make_adjustments(rules);
-    rules->addWidget(tank, 1, 0);
-    rules->addWidget(vlevelnumber, 1, 1);
-    rules->addWidget(vlevellevel, 1, 2);
-    rules->addWidget(vopen, 1, 3);
-    rules->addWidget(new QLabel("Minute"), 2, 2);
-    rules->addWidget(time, 3, 0);
-    rules->addWidget(tmin, 3, 2);
-    rules->addWidget(topen, 3, 3);
-    rules->addWidget(manual, 4, 0);
-    rules->addWidget(mopen, 4, 3);
+    QWidget* adjustments = make_adjustments(
+        {tank, vlevelnumber, vlevellevel, vopen, time, tmin, topen, manual, mopen, "Minute"});
 
     auto* page = new QVBoxLayout(this);
     page->addLayout(top);

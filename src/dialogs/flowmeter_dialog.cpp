@@ -44,17 +44,8 @@ FlowmeterDialog::FlowmeterDialog(AppContext& ctx, QWidget* parent)
     top->addWidget(output, 4, 1);
     top->addWidget(output_num, 4, 2);
 
-    QGridLayout* rules = nullptr;
-    QWidget* adjustments = make_adjustments(rules);
-    rules->addWidget(tank, 1, 0);
-    rules->addWidget(vlevelnumber, 1, 1);
-    rules->addWidget(vlevellevel, 1, 2);
-    rules->addWidget(vopen, 1, 3);
-    rules->addWidget(time, 2, 0);
-    rules->addWidget(interval, 2, 2);
-    rules->addWidget(time_open, 2, 3);
-    rules->addWidget(manual, 3, 0);
-    rules->addWidget(man_open, 3, 3);
+    QWidget* adjustments = make_adjustments(
+        {tank, vlevelnumber, vlevellevel, vopen, time, interval, time_open, manual, man_open});
 
     auto* page = new QVBoxLayout(this);
     page->addLayout(top);

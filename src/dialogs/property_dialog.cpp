@@ -277,15 +277,27 @@ QCheckBox* PropertyDialog::make_check(const char* name, const char* caption, boo
     return box;
 }
 
-QWidget* PropertyDialog::make_adjustments(QGridLayout*& grid)
+QWidget* PropertyDialog::make_adjustments(const RuleRows& r)
 {
     auto* frame = new QFrame(this);
     frame->setFrameShape(QFrame::Box);
-    grid = new QGridLayout(frame);
+    auto* grid = new QGridLayout(frame);
     grid->addWidget(new QLabel("Adjustments :"), 0, 0);
     grid->addWidget(new QLabel("Number "), 0, 1);
     grid->addWidget(new QLabel("Level %"), 0, 2);
     grid->addWidget(new QLabel("Open %"), 0, 3);
+    int row = 1;
+    grid->addWidget(r.tank, row, 0);
+    grid->addWidget(r.tank_number, row, 1);
+    grid->addWidget(r.tank_level, row, 2);
+    grid->addWidget(r.tank_open, row, 3);
+    if (r.time_heading)
+        grid->addWidget(new QLabel(r.time_heading), ++row, 2);
+    grid->addWidget(r.time, ++row, 0);
+    grid->addWidget(r.time_value, row, 2);
+    grid->addWidget(r.time_open, row, 3);
+    grid->addWidget(r.manual, ++row, 0);
+    grid->addWidget(r.manual_open, row, 3);
     return frame;
 }
 

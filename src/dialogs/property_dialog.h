@@ -100,7 +100,21 @@ protected:
     QCheckBox* make_check(const char* name, const char* caption, bool on);
     // The ruled "Adjustments :" table of the valves and the flowmeter, with its column
     // headings in row 0; the rows go below them in columns 0 to 3.
-    QWidget* make_adjustments(QGridLayout*& grid);
+    // The "Adjustments :" table: a tank-level row, a time row and a manual row, one
+    // option button each, under the headings "Number ", "Level %" and "Open %".
+    struct RuleRows {
+        QRadioButton* tank;
+        QWidget* tank_number;
+        QWidget* tank_level;
+        QWidget* tank_open;
+        QRadioButton* time;
+        QWidget* time_value; // under "Level %"
+        QWidget* time_open;
+        QRadioButton* manual;
+        QWidget* manual_open;
+        const char* time_heading = nullptr; // a small heading over the time value
+    };
+    QWidget* make_adjustments(const RuleRows& rows);
     // The "Apply" and "Okay" buttons in a row.
     QLayout* make_buttons();
 
