@@ -1,25 +1,14 @@
 #pragma once
 
 #include "model/services.h"
+#include "support/fake_services.h"
 
 #include <string>
 #include <vector>
 
 namespace flowrig::test {
 
-// Message boxes recorded instead of shown.
-struct EditorFakeMessages : Messages {
-    struct Box {
-        std::string text;
-        MsgIcon icon;
-    };
-    std::vector<Box> boxes;
-    MsgAnswer show(std::string_view text, std::string_view, MsgIcon icon, MsgButtons) override
-    {
-        boxes.push_back({std::string(text), icon});
-        return MsgAnswer::Ok;
-    }
-};
+using EditorFakeMessages = fakes::RecordingMessages;
 
 // Every stroke recorded in order.
 struct RecordingPainter : CanvasPainter {

@@ -1,5 +1,7 @@
 #include "model/report_error.h"
 
+#include "support/fake_services.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -8,19 +10,7 @@ using namespace flowrig;
 
 namespace {
 
-struct RecordingMessages : Messages {
-    struct Box {
-        std::string text, title;
-        MsgIcon icon;
-    };
-    std::vector<Box> boxes;
-    MsgAnswer show(std::string_view text, std::string_view title, MsgIcon icon,
-                   MsgButtons) override
-    {
-        boxes.push_back({std::string(text), std::string(title), icon});
-        return MsgAnswer::Ok;
-    }
-};
+using fakes::RecordingMessages;
 
 struct MessageCase {
     int code;

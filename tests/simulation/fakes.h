@@ -12,6 +12,8 @@
 #include "simulation/sim_clock.h"
 
 #include <charconv>
+#include "support/fake_services.h"
+
 #include <functional>
 #include <map>
 #include <string>
@@ -19,27 +21,8 @@
 
 namespace flowrig::testing {
 
-struct Box {
-    std::string text;
-    std::string title;
-};
-
-class RecordingMessages : public Messages {
-  public:
-    MsgAnswer show(std::string_view text, std::string_view title, MsgIcon, MsgButtons) override
-    {
-        boxes.push_back({std::string(text), std::string(title)});
-        return MsgAnswer::Ok;
-    }
-    std::vector<std::string> texts() const
-    {
-        std::vector<std::string> t;
-        for (const Box& b : boxes)
-            t.push_back(b.text);
-        return t;
-    }
-    std::vector<Box> boxes;
-};
+using fakes::RecordingMessages;
+using Box = RecordingMessages::Box;
 
 struct DrawnLine {
     double x1, y1, x2, y2;

@@ -6,6 +6,7 @@
 #include "app/app_context.h"
 #include "dialogs/property_dialog.h"
 #include "dialogs/property_dialogs.h"
+#include "support/fake_services.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -24,23 +25,8 @@
 
 namespace flowrig::testing {
 
-struct Box {
-    std::string text;
-    std::string title;
-    MsgIcon icon;
-};
-
-class RecordingMessages : public Messages {
-public:
-    MsgAnswer show(std::string_view text, std::string_view title, MsgIcon icon,
-                   MsgButtons) override
-    {
-        boxes.push_back({std::string(text), std::string(title), icon});
-        return MsgAnswer::Ok;
-    }
-    std::vector<Box> boxes;
-    std::string last() const { return boxes.empty() ? "" : boxes.back().text; }
-};
+using fakes::RecordingMessages;
+using Box = RecordingMessages::Box;
 
 // A context, a stand-in main window and the five dialogs, with redraws counted.
 struct DialogBench {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/services.h"
+#include "support/fake_services.h"
 
 #include <optional>
 #include <string>
@@ -8,19 +9,7 @@
 
 namespace flowrig::test {
 
-// Message boxes recorded instead of shown (editor tests).
-struct EditorGuiMessages : Messages {
-    struct Box {
-        std::string text;
-        MsgIcon icon;
-    };
-    std::vector<Box> boxes;
-    MsgAnswer show(std::string_view text, std::string_view, MsgIcon icon, MsgButtons) override
-    {
-        boxes.push_back({std::string(text), icon});
-        return MsgAnswer::Ok;
-    }
-};
+using EditorGuiMessages = fakes::RecordingMessages;
 
 // Common dialogs with scripted answers (editor tests).
 struct EditorGuiFiles : FileChooser {

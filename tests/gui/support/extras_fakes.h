@@ -4,6 +4,7 @@
 
 #include "about/system_info.h"
 #include "model/services.h"
+#include "support/fake_services.h"
 #include "print/printer_access.h"
 
 #include <QMarginsF>
@@ -20,23 +21,8 @@
 
 namespace flowrig::testing {
 
-struct ExtrasBox {
-    std::string text;
-    std::string title;
-    MsgIcon icon;
-};
-
-// Records every message box instead of showing it.
-class ExtrasFakeMessages : public Messages {
-public:
-    MsgAnswer show(std::string_view text, std::string_view title, MsgIcon icon,
-                   MsgButtons) override
-    {
-        boxes.push_back({std::string(text), std::string(title), icon});
-        return MsgAnswer::Ok;
-    }
-    std::vector<ExtrasBox> boxes;
-};
+using ExtrasFakeMessages = fakes::RecordingMessages;
+using ExtrasBox = ExtrasFakeMessages::Box;
 
 // A printer that writes a PDF file, with no margins, so a point of the canvas lands
 // on the page exactly where the canvas has it. The set-up dialog and the paper answer

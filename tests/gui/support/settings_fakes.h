@@ -2,6 +2,7 @@
 
 #include "app/app_context.h"
 #include "model/services.h"
+#include "support/fake_services.h"
 
 #include <optional>
 #include <string>
@@ -9,22 +10,7 @@
 
 namespace flowrig::settings_test {
 
-// Message boxes recorded instead of shown.
-class RecordingMessages : public Messages {
-public:
-    struct Box {
-        std::string text;
-        std::string title;
-        MsgIcon icon;
-    };
-    MsgAnswer show(std::string_view text, std::string_view title, MsgIcon icon,
-                   MsgButtons buttons) override
-    {
-        boxes.push_back({std::string(text), std::string(title), icon});
-        return buttons == MsgButtons::YesNo ? MsgAnswer::No : MsgAnswer::Ok;
-    }
-    std::vector<Box> boxes;
-};
+using RecordingMessages = fakes::RecordingMessages;
 
 // The font dialog answers with `next_font` (nothing: the user cancelled); the file
 // dialogs always cancel.
