@@ -23,6 +23,14 @@ QString filter_text(const std::vector<FileFilter>& filters, int index)
     return d;
 }
 
+QStringList filter_names(const std::vector<FileFilter>& filters)
+{
+    QStringList names;
+    for (size_t i = 0; i < filters.size(); ++i)
+        names << filter_text(filters, static_cast<int>(i));
+    return names;
+}
+
 } // namespace
 
 MsgAnswer QtMessages::show(std::string_view text, std::string_view title, MsgIcon icon,
@@ -59,9 +67,7 @@ double QtClock::monotonic_seconds() { return static_cast<double>(timer_.nsecsEla
 std::optional<std::string> QtFileChooser::open_file_name(const std::vector<FileFilter>& filters,
                                                          int selected_filter)
 {
-    QStringList names;
-    for (size_t i = 0; i < filters.size(); ++i)
-        names << filter_text(filters, static_cast<int>(i));
+    QStringList names = filter_names(filters);
     QFileDialog dialog(parent_);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
@@ -79,13 +85,10 @@ std::optional<std::string> QtFileChooser::open_file_name(const std::vector<FileF
 std::optional<std::string> QtFileChooser::save_file_name(const std::vector<FileFilter>& filters,
                                                          std::string_view default_extension)
 {
-    QStringList names;
-    for (size_t i = 0; i < filters.size(); ++i)
-        names << filter_text(filters, static_cast<int>(i));
     QFileDialog dialog(parent_);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilters(names);
+    dialog.setNameFilters(filter_names(filters));
     dialog.setDefaultSuffix(q(default_extension));
     dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
