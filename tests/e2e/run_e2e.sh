@@ -9,8 +9,9 @@
 # the saved file and the screen. A screenshot of the end state is kept.
 #
 # Usage: bash tests/e2e/run_e2e.sh PATH-TO-FLOWRIG
-# Environment: E2E_SHOT_DIR (where the screenshot goes; default: the working directory,
-# or $TMPDIR when that is inside the source tree), E2E_KEEP=1 keeps the temp directory.
+# Environment: E2E_SHOT_DIR (where the screenshot flowrig_e2e.png goes; default: the
+# working directory, or $TMPDIR when that is part of the sources), E2E_KEEP=1 keeps the
+# temp directory (it is always kept on failure).
 set -uo pipefail
 
 if [ $# -ne 1 ] || [ ! -x "$1" ]; then
