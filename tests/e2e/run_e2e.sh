@@ -185,14 +185,18 @@ changed_box() {
         -format '%@' info: 2>/dev/null | sed 's/[x+]/ /g'
 }
 
+# Moves the pointer and waits until it got there (--sync alone would wait for ever when
+# the pointer is there already).
+move_to() { timeout 3 xdotool mousemove --sync "$1" "$2" 2>/dev/null || true; }
+
 drag() { # from x1 y1 to x2 y2, left button
-    xdotool mousemove --sync "$1" "$2"
+    move_to "$1" "$2"
     settle 0.2
     xdotool mousedown 1
     settle 0.15
     local i
     for i in 1 2 3 4 5 6 7 8; do
-        xdotool mousemove --sync $(($1 + ($3 - $1) * i / 8)) $(($2 + ($4 - $2) * i / 8))
+        move_to $(($1 + ($3 - $1) * i / 8)) $(($2 + ($4 - $2) * i / 8))
         sleep 0.05
     done
     settle 0.15
@@ -200,7 +204,8 @@ drag() { # from x1 y1 to x2 y2, left button
     settle 0.4
 }
 
-park_pointer() { xdotool mousemove --sync $((GX + GW - 40)) $((GY + GH - 80)); settle 0.1; }
+# Out of the way of the icons and the toolbar's tooltips, over the bare canvas.
+park_pointer() { move_to $((MAIN_X + MAIN_W - 40)) $((MAIN_Y + MAIN_H - 80)); settle 0.1; }
 
 # Visible windows with a title, one "id title" a line.
 titled_windows() {
@@ -327,7 +332,8 @@ insert_and_drag() { # kind
 # Opens the property dialog of an item with a right click on its icon.
 open_dialog() { # kind, caption
     CONTEXT="opening the $1 dialog"
-    xdotool mousemove --sync $((CANVAS_X + DROP_X[$1])) $((CANVAS_Y + DROP_Y)) click 3
+    move_to $((CANVAS_X + DROP_X[$1])) $((CANVAS_Y + DROP_Y))
+    xdotool click 3
     DIALOG=$(wait_window "^$2\$" 10) || exit 1
     focus "$DIALOG"
     park_pointer
