@@ -2,6 +2,7 @@
 
 #include "about/splash_window.h"
 #include "app/extras_commands.h"
+#include "app/file_commands.h"
 #include "app/run_commands.h"
 #include "calculator/ui/calculator_window.h"
 #include "dialogs/property_dialogs.h"
@@ -148,6 +149,7 @@ MainWindow::MainWindow(AppContext& ctx, MainWindowOptions options)
     build_status_bar();
     wire_editor(*this);
     wire_run(*this);
+    wire_files(*this);
     wire_settings_dialog(*this);
     wire_extras(*this);
     start_up(splash, splash_clock);

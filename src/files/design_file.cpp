@@ -281,7 +281,8 @@ void clear_design(Flowsheet& sheet)
     sheet.labels.clear();
 }
 
-DesignSettings read_design(std::string_view file_bytes, Flowsheet& sheet)
+DesignSettings read_design(std::string_view file_bytes, Flowsheet& sheet,
+                           DesignReadProgress* progress)
 {
     clear_design(sheet);
     DesignSettings settings;
@@ -309,6 +310,8 @@ DesignSettings read_design(std::string_view file_bytes, Flowsheet& sheet)
             for (int i = 0; i < sheet.count(kind); ++i)
                 for (int a = 0; a < kAttributeCount; ++a)
                     sheet.equipment.at(a, base + i) = in.next();
+            if (progress)
+                progress->items_read[static_cast<size_t>(kind)] = true;
         }
         if (item_section)
             continue;
@@ -330,6 +333,8 @@ DesignSettings read_design(std::string_view file_bytes, Flowsheet& sheet)
                 if (saved_deleted(entry))
                     sheet.labels.blank(i);
             }
+            if (progress)
+                progress->labels_read = true;
         } else if (marker == "end") {
             settings.found = true;
             for (Cell& c : settings.values)

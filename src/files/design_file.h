@@ -46,7 +46,14 @@ void clear_design(Flowsheet& sheet);
 // 6 a number beyond the double range, 9 a count the tables cannot hold); what was
 // read until then stays loaded, and the tables always hold at least count + 1
 // entries. A label saved deleted (all eleven cells 0) comes back deleted.
-DesignSettings read_design(std::string_view file_bytes, Flowsheet& sheet);
+// `progress`, when given, tells which sections were read to their end, also when
+// the reading stopped at a fault: only those may be shown on the canvas.
+struct DesignReadProgress {
+    std::array<bool, 5> items_read{}; // by kind
+    bool labels_read = false;
+};
+DesignSettings read_design(std::string_view file_bytes, Flowsheet& sheet,
+                           DesignReadProgress* progress = nullptr);
 
 // The file bytes of the design. Every written cell that is blank (empty, "", 0 or
 // False) becomes the number 0 in the table too; deleted labels are written as

@@ -172,7 +172,7 @@ void save_design_file(const std::string& path, Flowsheet& sheet, const SettingsT
     save_design_file(path, sheet, settings, seam);
 }
 
-DesignSettings read_design_file(const std::string& path, Flowsheet& sheet)
+std::string read_design_bytes(const std::string& path)
 {
     if (path.empty())
         throw RunError(err::kBadFileName);
@@ -202,6 +202,14 @@ DesignSettings read_design_file(const std::string& path, Flowsheet& sheet)
     std::fclose(f);
     if (failed)
         throw_errno(e);
+    return bytes;
+}
+
+DesignSettings read_design_file(const std::string& path, Flowsheet& sheet)
+{
+    // The file is read whole before the design is touched, so a file that cannot
+    // be read leaves the design as it was.
+    std::string bytes = read_design_bytes(path);
     return read_design(bytes, sheet);
 }
 

@@ -21,6 +21,11 @@ public:
     virtual int sync(int fd);
 };
 
+// The bytes of a design file. Throws RunError: 53 when the file does not exist,
+// 76 when its directory does not, 70 when it may not be read, 75 when it is no
+// plain file.
+std::string read_design_bytes(const std::string& path);
+
 // Read a design file into `sheet` (see read_design). Throws RunError: 53 when the
 // file does not exist, 76 when its directory does not, 70 when it may not be read.
 DesignSettings read_design_file(const std::string& path, Flowsheet& sheet);

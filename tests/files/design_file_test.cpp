@@ -375,6 +375,30 @@ TEST(DesignFixture, TruncatedFileStopsPastTheEndAndKeepsWhatWasRead)
               "File Error1Input past end of file");
 }
 
+TEST(DesignFixture, ProgressNamesTheSectionsReadToTheirEnd)
+{
+    Flowsheet sheet;
+    DesignReadProgress progress;
+    EXPECT_THROW(read_design(fixture("truncated.pro"), sheet, &progress), RunError);
+    EXPECT_TRUE(progress.items_read[static_cast<size_t>(Kind::Pump)]);
+    EXPECT_FALSE(progress.items_read[static_cast<size_t>(Kind::Vessel)]);
+    EXPECT_FALSE(progress.labels_read);
+
+    // A file without a "Label" section: its labels were never read.
+    Flowsheet source;
+    place(source, Kind::Vessel);
+    add_label(source, "kept");
+    std::string bytes = write_design(source, default_settings());
+    bytes.replace(bytes.find("\"Label\""), 7, "\"Lable\"");
+    Flowsheet read;
+    DesignReadProgress whole;
+    read_design(bytes, read, &whole);
+    for (Kind kind : kAllKinds)
+        EXPECT_TRUE(whole.items_read[static_cast<size_t>(kind)]) << kind_name(kind);
+    EXPECT_FALSE(whole.labels_read);
+    EXPECT_EQ(read.labels.label_count, 1);
+}
+
 TEST(DesignFixture, CountsThatDisagreeShiftTheRestOfTheFile)
 {
     Flowsheet sheet;
