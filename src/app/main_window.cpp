@@ -243,6 +243,8 @@ void MainWindow::build_grid()
     grid_->horizontalHeader()->hide();
     grid_->verticalHeader()->hide();
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // The grid shows results; it never takes the keyboard from the canvas.
+    grid_->setFocusPolicy(Qt::NoFocus);
     for (int c = 0; c < 9; ++c)
         grid_->setColumnWidth(c, canvas_->to_pixels(kDesignColumnTwips));
 }
