@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -257,6 +258,7 @@ private slots:
         const std::string file = name.isEmpty() ? std::string() : path(qPrintable(name));
         if (yes)
             s.files.names = {name.isEmpty() ? std::nullopt : std::optional(file)};
+        s.window->grid()->setItem(0, 0, new QTableWidgetItem("42"));
         s.run(qPrintable(command));
 
         QCOMPARE(s.app.messages.boxes.size(), size_t(1));
@@ -279,6 +281,8 @@ private slots:
         QVERIFY(s.pump(0)->isHidden() && s.canvas().text_label(0)->isHidden());
         QVERIFY(!s.drawn_near(kConnectionPoint.x(), kConnectionPoint.y()));
         QVERIFY(!s.drawn_near(kShapePoint.x(), kShapePoint.y()));
+        // The results grid is Clear Data's business.
+        QCOMPARE(s.window->grid()->item(0, 0)->text(), QString("42"));
     }
 
     void cancelledOrEmptyNamesDoNothing()
