@@ -121,9 +121,10 @@ std::string PrivateProfile::write_to_text(std::string_view text, std::string_vie
     const std::string new_line = std::string(trim(key)) + "=" + std::string(value);
 
     bool in_section = false;
-    long section_end = -1; // index after the last non-blank line of the section
     bool found_section = false;
-    for (size_t i = 0; i < lines.size(); ++i) {
+    bool replaced = false;
+    long section_end = -1; // index after the last non-blank line of the section
+    for (size_t i = 0; i < lines.size() && !replaced; ++i) {
         std::string_view name;
         if (section_name(lines[i], name)) {
             if (in_section)
@@ -140,20 +141,22 @@ std::string PrivateProfile::write_to_text(std::string_view text, std::string_vie
         std::string_view k, v;
         if (key_line(lines[i], k, v) && same_name(k, key)) {
             lines[i] = new_line;
-            goto join;
-        }
-        if (!trim(lines[i]).empty())
+            replaced = true;
+        } else if (!trim(lines[i]).empty()) {
             section_end = static_cast<long>(i) + 1;
+        }
     }
-    if (found_section) {
+    if (!replaced && found_section) {
         lines.insert(lines.begin() + section_end, new_line);
-    } else {
+    } else if (!replaced) {
         if (!lines.empty() && !trim(lines.back()).empty())
             lines.emplace_back();
-        lines.push_back("[" + std::string(trim(section)) + "]");
+        std::string header(1, '[');
+        header.append(trim(section));
+        header.push_back(']');
+        lines.push_back(std::move(header));
         lines.push_back(new_line);
     }
-join:
     std::string out;
     for (const std::string& l : lines)
         out += l + eol;
