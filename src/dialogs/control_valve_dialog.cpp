@@ -30,17 +30,12 @@ ControlValveDialog::ControlValveDialog(AppContext& ctx, QWidget* parent)
     QRadioButton* manual = make_option("voptions", 2, "Manually :", true);
     NumberField* man_open = make_field("man_open_tr", decimal, 0, 100, "100");
 
-    auto* top = new QGridLayout;
-    top->addWidget(new QLabel("Control Valve  Number :"), 0, 0);
-    top->addWidget(number, 0, 1);
-    top->addWidget(new QLabel("Position :"), 1, 0);
-    top->addWidget(rownum, 1, 1);
-    top->addWidget(new QLabel("Input item :"), 2, 0);
-    top->addWidget(input, 2, 1);
-    top->addWidget(input_num, 2, 2);
-    top->addWidget(new QLabel("Output item :"), 3, 0);
-    top->addWidget(output, 3, 1);
-    top->addWidget(output_num, 3, 2);
+    QGridLayout* top = make_rows({
+        {"Control Valve  Number :", number},
+        {"Position :", rownum},
+        {"Input item :", input, input_num},
+        {"Output item :", output, output_num},
+    });
 
     QWidget* adjustments = make_adjustments(
         {tank, vlevelnumber, vlevellevel, vopen, time, interval, time_open, manual, man_open});

@@ -31,20 +31,13 @@ DivertValveDialog::DivertValveDialog(AppContext& ctx, QWidget* parent)
     QRadioButton* manual = make_option("voptions", 2, "Manually (100%):", true);
     NumberField* mopen = make_field("mopen", std::nullopt, 0, 100, "100");
 
-    auto* top = new QGridLayout;
-    top->addWidget(new QLabel("Divert Valve Number :"), 0, 0);
-    top->addWidget(number, 0, 1);
-    top->addWidget(new QLabel("Position :"), 1, 0);
-    top->addWidget(rownum, 1, 1);
-    top->addWidget(new QLabel("Input item :"), 2, 0);
-    top->addWidget(input, 2, 1);
-    top->addWidget(input_num, 2, 2);
-    top->addWidget(new QLabel("Output item 1 :"), 3, 0);
-    top->addWidget(output1, 3, 1);
-    top->addWidget(output1_num, 3, 2);
-    top->addWidget(new QLabel("Output item 2 :"), 4, 0);
-    top->addWidget(output2, 4, 1);
-    top->addWidget(output2_num, 4, 2);
+    QGridLayout* top = make_rows({
+        {"Divert Valve Number :", number},
+        {"Position :", rownum},
+        {"Input item :", input, input_num},
+        {"Output item 1 :", output1, output1_num},
+        {"Output item 2 :", output2, output2_num},
+    });
 
     QWidget* adjustments = make_adjustments(
         {tank, vlevelnumber, vlevellevel, vopen, time, tmin, topen, manual, mopen, "Minute"});

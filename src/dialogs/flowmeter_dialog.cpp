@@ -30,19 +30,13 @@ FlowmeterDialog::FlowmeterDialog(AppContext& ctx, QWidget* parent)
     QRadioButton* manual = make_option("voptions", 2, "Manually :", true);
     NumberField* man_open = make_field("man_open", decimal, 0, 100, "100");
 
-    auto* top = new QGridLayout;
-    top->addWidget(new QLabel("Flow Meter Number :"), 0, 0);
-    top->addWidget(number, 0, 1);
-    top->addWidget(new QLabel("Position :"), 1, 0);
-    top->addWidget(rownum, 1, 1);
-    top->addWidget(new QLabel("Flow in :"), 2, 0);
-    top->addWidget(flow_in, 2, 1);
-    top->addWidget(new QLabel("Input item :"), 3, 0);
-    top->addWidget(input, 3, 1);
-    top->addWidget(input_num, 3, 2);
-    top->addWidget(new QLabel("Output item :"), 4, 0);
-    top->addWidget(output, 4, 1);
-    top->addWidget(output_num, 4, 2);
+    QGridLayout* top = make_rows({
+        {"Flow Meter Number :", number},
+        {"Position :", rownum},
+        {"Flow in :", flow_in},
+        {"Input item :", input, input_num},
+        {"Output item :", output, output_num},
+    });
 
     QWidget* adjustments = make_adjustments(
         {tank, vlevelnumber, vlevellevel, vopen, time, interval, time_open, manual, man_open});

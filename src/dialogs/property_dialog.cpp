@@ -277,6 +277,20 @@ QCheckBox* PropertyDialog::make_check(const char* name, const char* caption, boo
     return box;
 }
 
+QGridLayout* PropertyDialog::make_rows(std::initializer_list<Row> rows)
+{
+    auto* grid = new QGridLayout;
+    int row = 0;
+    for (const Row& r : rows) {
+        grid->addWidget(new QLabel(r.caption), row, 0);
+        grid->addWidget(r.first, row, 1);
+        if (r.second)
+            grid->addWidget(r.second, row, 2);
+        ++row;
+    }
+    return grid;
+}
+
 QWidget* PropertyDialog::make_adjustments(const RuleRows& r)
 {
     auto* frame = new QFrame(this);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <initializer_list>
+
 #include "dialogs/number_field.h"
 #include "model/cell.h"
 #include "model/flowsheet.h"
@@ -115,6 +117,13 @@ protected:
         const char* time_heading = nullptr; // a small heading over the time value
     };
     QWidget* make_adjustments(const RuleRows& rows);
+    // Rows of a caption and one or two controls, top to bottom.
+    struct Row {
+        const char* caption;
+        QWidget* first;
+        QWidget* second = nullptr;
+    };
+    static QGridLayout* make_rows(std::initializer_list<Row> rows);
     // The "Apply" and "Okay" buttons in a row.
     QLayout* make_buttons();
 
