@@ -24,8 +24,6 @@ struct AppContext {
 
     // The directory that was current at start-up; icon bitmaps are looked up there first.
     std::string program_dir;
-    // Whether the results data file has been started since start-up.
-    bool capture_started = false;
 
     // The canvas's delete mode.
     std::function<bool()> delete_mode = [] { return false; };

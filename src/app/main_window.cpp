@@ -342,7 +342,6 @@ void MainWindow::start_up(QPointer<SplashWindow> splash, const QElapsedTimer& sp
     if (ok)
         ok = guarded([&] {
             ctx_.sheet.reset();
-            ctx_.capture_started = false;
         });
 }
 
