@@ -20,9 +20,9 @@ Flowsheet maximal_design()
         for (int i = 0; i < kItemLimit; ++i) {
             int slot = slot_of(kind, i);
             for (int a = 0; a < kAttributeCount; ++a)
-                sheet.at(a, slot) = a % 3 == 0 ? Cell(a * 1.25 + i * 0.1)
-                                   : a % 3 == 1 ? Cell("Control Valve")
-                                                : Cell::boolean(true);
+                sheet.at(a, slot) = a % 3 == 0   ? Cell(a * 1.25 + i * 0.1)
+                                    : a % 3 == 1 ? Cell("Control Valve")
+                                                 : Cell::boolean(true);
             sheet.at(attr::kDragMark, slot) = Cell("y");
         }
         sheet.count(kind) = kItemLimit;

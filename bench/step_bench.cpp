@@ -15,7 +15,7 @@ namespace {
 using namespace flowrig;
 
 class CountingMessages : public Messages {
-  public:
+public:
     MsgAnswer show(std::string_view, std::string_view, MsgIcon, MsgButtons) override
     {
         ++count;
@@ -25,7 +25,7 @@ class CountingMessages : public Messages {
 };
 
 class CountingPainter : public FlowPainter {
-  public:
+public:
     void flow_line(double, double, double, double, std::uint32_t) override { ++count; }
     long count = 0;
 };

@@ -23,7 +23,7 @@ namespace {
 using namespace flowrig;
 
 class SilentMessages : public Messages {
-  public:
+public:
     MsgAnswer show(std::string_view, std::string_view, MsgIcon, MsgButtons) override
     {
         return MsgAnswer::Ok;
@@ -31,7 +31,7 @@ class SilentMessages : public Messages {
 };
 
 class NoFile : public ResultsFile {
-  public:
+public:
     bool write(const std::string&, std::string_view, bool) override { return true; }
 };
 

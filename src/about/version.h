@@ -11,8 +11,8 @@ inline constexpr int kVersionRevision = 0;
 // "Version 2.0.0", as the splash window and the About box show it.
 inline std::string version_text()
 {
-    return "Version " + std::to_string(kVersionMajor) + "." + std::to_string(kVersionMinor) +
-           "." + std::to_string(kVersionRevision);
+    return "Version " + std::to_string(kVersionMajor) + "." + std::to_string(kVersionMinor) + "." +
+           std::to_string(kVersionRevision);
 }
 
 // The maker's contact lines of the splash window and the About box.

@@ -35,7 +35,7 @@ struct AppContext {
     std::function<void(Kind, int index, int button)> open_property_dialog = [](Kind, int, int) {};
 
     // The settings dialog's Apply reaches the main window through these.
-    std::function<void()> redraw_lines = [] {};                 // clear drawing, grey connections
+    std::function<void()> redraw_lines = [] {}; // clear drawing, grey connections
     std::function<void(bool solid, bool dashed)> set_style_ticks = [](bool, bool) {};
     std::function<void(std::uint32_t colour)> set_background = [](std::uint32_t) {};
     std::function<void(double twips)> set_grid_height = [](double) {};

@@ -48,8 +48,8 @@ PrintDialog* ExtrasCommands::open_print_dialog()
         print_dialog_->raise();
         return print_dialog_;
     }
-    print_dialog_ = new PrintDialog(window_, *window_.canvas(), window_.context().msg(),
-                                    printer(), &window_);
+    print_dialog_ =
+        new PrintDialog(window_, *window_.canvas(), window_.context().msg(), printer(), &window_);
     print_dialog_->setAttribute(Qt::WA_DeleteOnClose);
     print_dialog_->setWindowModality(Qt::ApplicationModal);
     print_dialog_->show();

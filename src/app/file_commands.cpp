@@ -73,10 +73,7 @@ void rebuild_canvas(Canvas& canvas, const Flowsheet& sheet, const DesignReadProg
 
 } // namespace
 
-std::vector<FileFilter> save_filters()
-{
-    return {{"Data File (*.pro)", "*.pro"}};
-}
+std::vector<FileFilter> save_filters() { return {{"Data File (*.pro)", "*.pro"}}; }
 
 std::vector<FileFilter> open_filters()
 {

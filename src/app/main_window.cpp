@@ -15,9 +15,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QCloseEvent>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -58,7 +58,8 @@ struct Menu {
 const std::vector<Menu>& menu_tree()
 {
     static const std::vector<Menu> tree = {
-        {"mnufile", "&File",
+        {"mnufile",
+         "&File",
          {{"mnunew", "&New"},
           {"mnuopen", "&Open"},
           {"mnuhyp", "-"},
@@ -73,14 +74,16 @@ const std::vector<Menu>& menu_tree()
           {"mnufile1", "&file3", false},
           {"mnuhyp5", "-"},
           {"mnuexit", "&Exit"}}},
-        {"mnuedit", "&Edit",
+        {"mnuedit",
+         "&Edit",
          {{"mnudeleteline", "&Delete line"},
           {"mnuedititem", "delete i&Tem"},
           {"mnuhyp222", "-"},
           {"mnueditext", "&Edit text"},
           {"mnuhyp333", "-"},
           {"mnuclearall", "&Clear all"}}},
-        {"mnuinsert", "&Insert",
+        {"mnuinsert",
+         "&Insert",
          {{"mnuinserttext", "&Text"},
           {"mnuhyp999", "-"},
           {"mnucontrolvalve", "&Control Valve"},
@@ -88,7 +91,8 @@ const std::vector<Menu>& menu_tree()
           {"mnupump", "&Pump"},
           {"mnuvalves", "&Valves"},
           {"mnuvessels", "v&Essels"}}},
-        {"mnudraw", "&Draw",
+        {"mnudraw",
+         "&Draw",
          {{"mnuprosolid", "&Solid", true, true},
           {"mnuprodashed", "&Dashed"},
           {"mnuhyp111", "-"},
@@ -99,7 +103,8 @@ const std::vector<Menu>& menu_tree()
           {"mnuprosquare", "&Square"}}},
         {"mnudisplay", "&Display", {{"mnugrid", "&Grid", true, true}, {"mnucal", "&Calculator"}}},
         {"mnufunctions", "&Functions", {{"mnustart", "&Start"}, {"mnustop", "s&Top"}}},
-        {"mnupropertites", "&Properties",
+        {"mnupropertites",
+         "&Properties",
          {{"mnutime", "&p&Roperties"}, {"mnufluid", "&Fluid", false}}},
         {"mnuhelp", "&Help", {{"mnuhelp1", "&Help"}, {"mnuabout", "&About"}}},
     };
@@ -113,13 +118,20 @@ struct ToolButton {
 };
 
 const ToolButton kToolButtons[] = {
-    {"tbnew", "New Design", "inew"},        {"tbopen", "open file", "iopen"},
-    {"tbsave", "Save", "isave"},            {"delete", "Delete", "idelete"},
-    {"print", "Print", "iprint"},           {"nor", "Flowmeter", "iflowmeter"},
-    {"gand", "Pump", "ipump"},              {"nand", "Vessel", "ivess"},
-    {"orgate", "Control Valve", "i2way"},   {"ngate", "Valve", "i3way"},
-    {"time", "Time", "itimer"},             {"tblstart", "Start Process", "igo"},
-    {"tblstop", "Stop Process", "istop"},   {"tblclear", "Clear Data", "iclear"},
+    {"tbnew", "New Design", "inew"},
+    {"tbopen", "open file", "iopen"},
+    {"tbsave", "Save", "isave"},
+    {"delete", "Delete", "idelete"},
+    {"print", "Print", "iprint"},
+    {"nor", "Flowmeter", "iflowmeter"},
+    {"gand", "Pump", "ipump"},
+    {"nand", "Vessel", "ivess"},
+    {"orgate", "Control Valve", "i2way"},
+    {"ngate", "Valve", "i3way"},
+    {"time", "Time", "itimer"},
+    {"tblstart", "Start Process", "igo"},
+    {"tblstop", "Stop Process", "istop"},
+    {"tblclear", "Clear Data", "iclear"},
 };
 
 QColor colour_of(std::uint32_t c) { return QColor(red_of(c), green_of(c), blue_of(c)); }
@@ -206,8 +218,8 @@ void MainWindow::build_menus()
     });
     register_command("mnucal", [this] {
         if (calculator_.isNull())
-            calculator_ = new CalculatorWindow(ctx_.msg(), *ctx_.clipboard,
-                                               [this] { run_command("help_calculator"); }, this);
+            calculator_ = new CalculatorWindow(
+                ctx_.msg(), *ctx_.clipboard, [this] { run_command("help_calculator"); }, this);
         calculator_->show();
         calculator_->raise();
         calculator_->activateWindow();
@@ -340,9 +352,7 @@ void MainWindow::start_up(QPointer<SplashWindow> splash, const QElapsedTimer& sp
                 grid_->setColumnWidth(c, grid_->columnWidth(c) + canvas_->to_pixels(cell));
         });
     if (ok)
-        ok = guarded([&] {
-            ctx_.sheet.reset();
-        });
+        ok = guarded([&] { ctx_.sheet.reset(); });
 }
 
 SettingsDialog* MainWindow::settings_dialog()

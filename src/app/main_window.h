@@ -2,8 +2,8 @@
 
 #include "app/app_context.h"
 
-#include <QMainWindow>
 #include <QElapsedTimer>
+#include <QMainWindow>
 #include <QPointer>
 #include <QSizeF>
 
@@ -24,8 +24,8 @@ class SettingsDialog;
 class SplashWindow;
 
 struct MainWindowOptions {
-    int splash_ms = 1000;        // how long start-up shows the splash window
-    std::string settings_path;   // flowrig.ini; empty: the default location
+    int splash_ms = 1000;      // how long start-up shows the splash window
+    std::string settings_path; // flowrig.ini; empty: the default location
 };
 
 // `Form1`: the one main window. It owns the shared state, builds the menu tree,

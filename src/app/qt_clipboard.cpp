@@ -6,10 +6,7 @@
 
 namespace flowrig {
 
-std::string QtClipboard::text()
-{
-    return QGuiApplication::clipboard()->text().toStdString();
-}
+std::string QtClipboard::text() { return QGuiApplication::clipboard()->text().toStdString(); }
 
 void QtClipboard::set_text(const std::string& text)
 {

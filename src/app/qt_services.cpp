@@ -10,7 +10,10 @@ namespace flowrig {
 
 namespace {
 
-QString q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+QString q(std::string_view s)
+{
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
 
 QString filter_text(const std::vector<FileFilter>& filters, int index)
 {

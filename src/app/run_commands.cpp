@@ -19,15 +19,14 @@ namespace {
 class WindowRun : public QObject {
 public:
     explicit WindowRun(MainWindow& w)
-        : QObject(&w),
-          clock_(w.context().clock ? *w.context().clock : own_clock_),
+        : QObject(&w), clock_(w.context().clock ? *w.context().clock : own_clock_),
           host_(clock_, w.grid(),
                 {w.status_panel(1), w.status_panel(2), w.status_panel(3), w.status_panel(4),
                  w.status_panel(5), w.status_panel(6)},
                 hooks(w), 1.0, this),
           painter_(*w.canvas(), w.context().draw),
-          controller_(w.context().sheet, w.context().settings, w.context().msg(), clock_,
-                      host_, painter_, file_)
+          controller_(w.context().sheet, w.context().settings, w.context().msg(), clock_, host_,
+                      painter_, file_)
     {
         setObjectName("window_run");
     }

@@ -20,7 +20,7 @@ namespace flowrig {
 // so Stop, dialogs and repaints stay live without the loop spinning.
 class RunWindowHost : public QObject, public RunHost {
     Q_OBJECT
-  public:
+public:
     // What the host reads from and writes to the rest of the window.
     struct Hooks {
         std::function<std::string()> process_time_text; // processtime's time field
@@ -46,7 +46,7 @@ class RunWindowHost : public QObject, public RunHost {
     bool icon_visible(int slot) override;
     void redraw_lines() override;
 
-  private:
+private:
     Clock& clock_;
     QTableWidget* grid_;
     std::array<QLabel*, 6> panels_;

@@ -205,12 +205,10 @@ using Drawing = std::function<void(Sketch&)>;
 const std::map<QString, Drawing>& drawings()
 {
     static const std::map<QString, Drawing> all = {
-        {"inew", draw_new},           {"iopen", draw_open},
-        {"isave", draw_save},         {"idelete", draw_delete},
-        {"iprint", draw_print},       {"iflowmeter", draw_flowmeter},
-        {"ipump", draw_pump},         {"ivess", draw_vessel},
-        {"i2way", draw_control_valve}, {"i3way", draw_divert_valve},
-        {"itimer", draw_timer},       {"igo", draw_go},
+        {"inew", draw_new},           {"iopen", draw_open},   {"isave", draw_save},
+        {"idelete", draw_delete},     {"iprint", draw_print}, {"iflowmeter", draw_flowmeter},
+        {"ipump", draw_pump},         {"ivess", draw_vessel}, {"i2way", draw_control_valve},
+        {"i3way", draw_divert_valve}, {"itimer", draw_timer}, {"igo", draw_go},
         {"istop", draw_stop},         {"iclear", draw_clear},
     };
     return all;

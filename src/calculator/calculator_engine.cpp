@@ -60,10 +60,7 @@ void complete_operand(CalculatorState& s, const char* last_input)
 
 // The whole display as a number; nothing when it is not one. A number beyond the
 // double range is error 6.
-std::optional<double> display_number(std::string_view display)
-{
-    return parse_number(display);
-}
+std::optional<double> display_number(std::string_view display) { return parse_number(display); }
 
 // A text part of a two-part entry as a number: error 13 when it is not one.
 double part_number(std::string_view text)
@@ -167,10 +164,8 @@ const char* check_display_title(CalcFunction f)
     case CalcFunction::ExpE:
     case CalcFunction::Sine:
     case CalcFunction::Cosine:
-    case CalcFunction::InverseCosine:
-        return kCalculator;
-    default:
-        return kCalulator;
+    case CalcFunction::InverseCosine: return kCalculator;
+    default: return kCalulator;
     }
 }
 
@@ -217,8 +212,7 @@ std::optional<Refusal> refusal(const CalculatorState& s, CalcFunction f, double 
             return Refusal{"Error! lnvalid Number", kCalculator, Refusal::Clear};
         }
         break;
-    default:
-        break;
+    default: break;
     }
     return std::nullopt;
 }
@@ -369,8 +363,7 @@ KeyResult press_operator(const CalculatorState& state, std::string_view display,
             r.display = s.first_operand.text();
             s.operand_count = 1;
             break;
-        default:
-            break;
+        default: break;
         }
         if (s.last_input != "NEG") {
             s.last_input = "OPS";

@@ -46,20 +46,10 @@ ControlValveDialog::ControlValveDialog(AppContext& ctx, QWidget* parent)
     page->addLayout(make_buttons());
 
     Tables t;
-    t.stored = {{33, rownum},
-                {12, input},
-                {13, input_num},
-                {14, output},
-                {15, output_num},
-                {1, tank},
-                {2, vlevelnumber},
-                {3, vlevellevel},
-                {4, vopen},
-                {9, time},
-                {10, interval},
-                {11, time_open},
-                {34, manual},
-                {35, man_open}};
+    t.stored = {{33, rownum},     {12, input},   {13, input_num},   {14, output},
+                {15, output_num}, {1, tank},     {2, vlevelnumber}, {3, vlevellevel},
+                {4, vopen},       {9, time},     {10, interval},    {11, time_open},
+                {34, manual},     {35, man_open}};
     t.fill_order = {1, 2, 3, 4, 9, 10, 11, 12, 13, 14, 15, 33, 34, 35};
     t.seeded = {1, 2, 3, 4, 9, 10, 11, 33, 34, 35};
     t.links = {{input, input_num, End::Input}, {output, output_num, End::Output1}};

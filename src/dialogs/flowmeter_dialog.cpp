@@ -49,22 +49,10 @@ FlowmeterDialog::FlowmeterDialog(AppContext& ctx, QWidget* parent)
     Tables t;
     // The set flow goes to 16, which the dialog reads back, and to 27, the flow in
     // that a run works on.
-    t.stored = {{33, rownum},
-                {16, flow_in},
-                {27, flow_in},
-                {12, input},
-                {13, input_num},
-                {14, output},
-                {15, output_num},
-                {1, tank},
-                {2, vlevelnumber},
-                {3, vlevellevel},
-                {4, vopen},
-                {9, time},
-                {10, interval},
-                {11, time_open},
-                {5, manual},
-                {18, man_open}};
+    t.stored = {{33, rownum},      {16, flow_in},    {27, flow_in},    {12, input},
+                {13, input_num},   {14, output},     {15, output_num}, {1, tank},
+                {2, vlevelnumber}, {3, vlevellevel}, {4, vopen},       {9, time},
+                {10, interval},    {11, time_open},  {5, manual},      {18, man_open}};
     t.fill_order = {1, 2, 3, 4, 5, 16, 9, 10, 11, 12, 13, 14, 15, 18, 33};
     t.seeded = {1, 2, 3, 4, 5, 9, 10, 11, 18, 27, 33};
     t.links = {{input, input_num, End::Input}, {output, output_num, End::Output1}};

@@ -224,8 +224,8 @@ NumberField* PropertyDialog::make_field(const char* name, std::optional<KeyClass
                                         double minimum, double maximum, const char* text,
                                         double step)
 {
-    return new NumberField(name, key_class, {minimum, maximum, step}, text,
-                           [this] { reject_key(ctx_.msg()); }, this);
+    return new NumberField(
+        name, key_class, {minimum, maximum, step}, text, [this] { reject_key(ctx_.msg()); }, this);
 }
 
 QComboBox* PropertyDialog::make_type_combo(const char* name)

@@ -92,8 +92,8 @@ PumpDialog::PumpDialog(AppContext& ctx, QWidget* parent)
     t.links = {{item_equip, ninputs, End::Input}, {item_out_equip, num_out_item, End::Output1}};
     t.checks.position = rownum;
     t.checks.position_message = "Position of Pump is incorrect, position can be 0 or 2 only";
-    t.checks.below_zero = {ninputs, num_out_item, pmanual, pvalvenumber, plevelnumber,
-                           hlevel, llow, phighsetspeed, plowsetspeed};
+    t.checks.below_zero = {ninputs, num_out_item, pmanual,       pvalvenumber, plevelnumber,
+                           hlevel,  llow,         phighsetspeed, plowsetspeed};
     t.checks.item_numbers = {ninputs, num_out_item, pvalvenumber, plevelnumber};
     set_tables(std::move(t));
 }

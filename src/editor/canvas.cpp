@@ -18,10 +18,7 @@
 
 // The built-in bitmaps live in the static GUI library, whose resource object the
 // linker keeps only when something names it.
-static void init_item_bitmaps()
-{
-    Q_INIT_RESOURCE(icons);
-}
+static void init_item_bitmaps() { Q_INIT_RESOURCE(icons); }
 
 namespace flowrig {
 
@@ -109,10 +106,7 @@ QPointF Canvas::icon_start(Kind kind, int n)
     return {60.0 + 24.0 * k + 6.0 * (n % 5), 2100.0 + 7.0 * n};
 }
 
-QPointF Canvas::label_start(int n)
-{
-    return {60.0 + 6.0 * (n % 13), 2496.0 + (n % 25)};
-}
+QPointF Canvas::label_start(int n) { return {60.0 + 6.0 * (n % 13), 2496.0 + (n % 25)}; }
 
 CanvasItem* Canvas::icon(Kind kind, int n) const
 {
@@ -158,10 +152,7 @@ QPainter& Canvas::painter()
     return *batch_;
 }
 
-void Canvas::end_batch()
-{
-    batch_.reset();
-}
+void Canvas::end_batch() { batch_.reset(); }
 
 // Many strokes share one painter on the back image; the outermost batch ends it.
 template <class Body> void Canvas::batched(Body&& body)

@@ -35,7 +35,7 @@ struct ItemRef {
 class Canvas : public QWidget, public CanvasPainter {
     Q_OBJECT
 
-  public:
+public:
     explicit Canvas(AppContext& ctx, QWidget* parent = nullptr);
     ~Canvas() override;
 
@@ -108,7 +108,7 @@ class Canvas : public QWidget, public CanvasPainter {
     void show_loaded_icon(Kind kind, int n);
     void show_loaded_label(int n);
 
-  protected:
+protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -117,7 +117,7 @@ class Canvas : public QWidget, public CanvasPainter {
 
     AppContext& ctx_;
 
-  private:
+private:
     QPen qt_pen(const Pen& pen) const;
     void ensure_back_image();
     QPainter& painter();

@@ -14,7 +14,7 @@ class Canvas;
 class CanvasItem : public QLabel {
     Q_OBJECT
 
-  public:
+public:
     // An equipment icon of `kind`, number `index`.
     CanvasItem(Canvas& canvas, Kind kind, int index);
     // Text label number `index`.
@@ -25,13 +25,13 @@ class CanvasItem : public QLabel {
     int index() const { return index_; }
     bool dragging() const { return dragging_; }
 
-  protected:
+protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
-  private:
+private:
     QPoint canvas_pos(QMouseEvent* event) const;
 
     Canvas& canvas_;

@@ -11,8 +11,8 @@ namespace flowrig {
 
 namespace {
 
-constexpr std::array<const char*, 5> kKindMarkers = {"pump1", "vessel1", "control valve1",
-                                                     "valve1", "flowmeter1"};
+constexpr std::array<const char*, 5> kKindMarkers = {"pump1", "vessel1", "control valve1", "valve1",
+                                                     "flowmeter1"};
 constexpr std::string_view kTrue = "#TRUE#";
 constexpr std::string_view kFalse = "#FALSE#";
 constexpr std::string_view kLineEnd = "\r\n";
@@ -117,8 +117,7 @@ int read_count(const Cell& value, int limit)
     return static_cast<int>(n);
 }
 
-template <class Table>
-void grow_to(Table& table, int count)
+template <class Table> void grow_to(Table& table, int count)
 {
     if (table.entries.size() < static_cast<size_t>(count) + 1)
         table.entries.resize(static_cast<size_t>(count) + 1);
@@ -404,8 +403,8 @@ std::vector<int> icon_slots(const Flowsheet& sheet)
 std::vector<int> shown_labels(const Flowsheet& sheet)
 {
     std::vector<int> shown;
-    int count = std::min<int>(sheet.labels.label_count,
-                              static_cast<int>(sheet.labels.entries.size()));
+    int count =
+        std::min<int>(sheet.labels.label_count, static_cast<int>(sheet.labels.entries.size()));
     for (int i = 0; i < count; ++i)
         if (!sheet.labels.is_deleted(i))
             shown.push_back(i);

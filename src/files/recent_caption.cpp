@@ -6,10 +6,7 @@ namespace flowrig {
 
 namespace {
 
-bool continuation(unsigned char c)
-{
-    return (c & 0xC0) == 0x80;
-}
+bool continuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
 // Byte offsets where each character starts.
 std::vector<size_t> character_starts(std::string_view text)

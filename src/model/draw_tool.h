@@ -28,7 +28,7 @@ inline constexpr const char* kNoLinesDeleted =
 // and pointer move on its bare area; it writes the line table and draws through the
 // painter.
 class DrawTool {
-  public:
+public:
     // Menu commands.
     void choose_line();
     void choose_dline();
@@ -61,7 +61,7 @@ class DrawTool {
     bool delete_line_mode() const { return delete_line_mode_; }
     bool delete_box_started() const { return delete_box_started_; }
 
-  private:
+private:
     void second_click(Flowsheet& sheet, const ToolSettings& settings, Point p,
                       CanvasPainter& painter, Messages& messages);
     void finish(Flowsheet& sheet);

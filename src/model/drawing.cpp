@@ -128,10 +128,7 @@ std::array<Point, 2> parallel_line(Point first, Point second, double d)
     return {{{first.x + d, first.y}, {second.x + d, second.y}}};
 }
 
-double circle_radius(Point centre, Point second)
-{
-    return std::abs(second.x - centre.x);
-}
+double circle_radius(Point centre, Point second) { return std::abs(second.x - centre.x); }
 
 bool delete_box(LineTable& lines, Point first, Point second)
 {

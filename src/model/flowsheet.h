@@ -84,10 +84,10 @@ public:
     Cell& at(int attribute, int slot);
     const Cell& at(int attribute, int slot) const;
 
-    void fill_zero();                  // every cell = the number 0
-    void clear_design();               // attributes 0 to 35 of all slots = 0 (36 kept)
-    void clear_run_values();           // 27, 28, 29 of all slots = 0
-    void clear_slot(int slot);         // attributes 0 to 36 of one slot = 0
+    void fill_zero();          // every cell = the number 0
+    void clear_design();       // attributes 0 to 35 of all slots = 0 (36 kept)
+    void clear_run_values();   // 27, 28, 29 of all slots = 0
+    void clear_slot(int slot); // attributes 0 to 36 of one slot = 0
 
 private:
     std::array<std::array<Cell, kAttributeCount>, kSlotCount> cells_;

@@ -70,9 +70,9 @@ void link_input_item(Flowsheet& sheet, Kind kind, int number, std::string_view t
 
     // A divert valve feeding the item keeps it as output 1 only when output 1
     // already names it; otherwise the item takes over output 2.
-    bool first_output = *neighbour != Kind::DivertValve ||
-                        (sheet.at(attr::kOutputKind, t).equals_text(own_name) &&
-                         sheet.at(attr::kOutputNumber, t).text() == own_number);
+    bool first_output =
+        *neighbour != Kind::DivertValve || (sheet.at(attr::kOutputKind, t).equals_text(own_name) &&
+                                            sheet.at(attr::kOutputNumber, t).text() == own_number);
     if (first_output) {
         copy_anchor(sheet, s, t, attr::kOutputEndX);
         sheet.at(attr::kOutputKind, t) = Cell(own_name);

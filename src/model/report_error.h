@@ -18,8 +18,7 @@ void report_error(Messages& messages, const RunError& error);
 
 // Run a handler body; a run-time error skips the rest of it and is reported.
 // Returns false when the body was cut short by an error.
-template <class Body>
-bool trap(Messages& messages, Body&& body)
+template <class Body> bool trap(Messages& messages, Body&& body)
 {
     try {
         std::forward<Body>(body)();

@@ -59,8 +59,8 @@ public:
 // Pen styles of the canvas: 0 solid, 1 dash, 2 dot, 3 dash-dot, 6 inside solid.
 struct Pen {
     int style = 0;
-    int width = 1;              // pixels
-    std::uint32_t colour = 0;   // red + 256 green + 65536 blue
+    int width = 1;            // pixels
+    std::uint32_t colour = 0; // red + 256 green + 65536 blue
 };
 
 // Drawing on the canvas's persistent back image, in twips.

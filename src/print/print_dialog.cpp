@@ -140,14 +140,9 @@ void PrintDialog::choose_paper(int index)
             fields_[3]->setText(p.height);
         }
         break;
-    case PaperResult::Refused:
-        messages_.plain("Incorrect paper selection for your printer");
-        break;
-    case PaperResult::DriverError:
-        messages_.plain("Printer device driver error");
-        break;
-    case PaperResult::OtherFailure:
-        break;
+    case PaperResult::Refused: messages_.plain("Incorrect paper selection for your printer"); break;
+    case PaperResult::DriverError: messages_.plain("Printer device driver error"); break;
+    case PaperResult::OtherFailure: break;
     }
 }
 

@@ -101,8 +101,8 @@ std::string PrivateProfile::get_from_text(std::string_view text, std::string_vie
         std::string_view k, v;
         if (in_section && key_line(line, k, v) && same_name(k, key)) {
             v = trim(v);
-            if (v.size() >= 2 && ((v.front() == '"' && v.back() == '"') ||
-                                  (v.front() == '\'' && v.back() == '\'')))
+            if (v.size() >= 2 &&
+                ((v.front() == '"' && v.back() == '"') || (v.front() == '\'' && v.back() == '\'')))
                 v = v.substr(1, v.size() - 2);
             return std::string(v);
         }

@@ -65,9 +65,8 @@ std::string ini_padded(const std::string& value)
     return value.size() >= 20 ? value : value + std::string(20 - value.size(), ' ');
 }
 
-void write_settings(const PrivateProfile& profile, const SettingsTable& table,
-                    double window_width, double window_height, double grid_width,
-                    const std::string& decimals)
+void write_settings(const PrivateProfile& profile, const SettingsTable& table, double window_width,
+                    double window_height, double grid_width, const std::string& decimals)
 {
     auto num = [&](const char* section, const char* key, double v) {
         profile.write(section, key, ini_padded(ini_number_text(v)));
@@ -119,11 +118,16 @@ std::optional<std::array<int, 3>> colour_from_name(std::string_view name)
 
 std::optional<int> style_from_name(std::string_view name)
 {
-    if (name == "Solid") return 0;
-    if (name == "Dash") return 1;
-    if (name == "Dot") return 2;
-    if (name == "Dash-Dot") return 3;
-    if (name == "Inside Solid") return 6;
+    if (name == "Solid")
+        return 0;
+    if (name == "Dash")
+        return 1;
+    if (name == "Dot")
+        return 2;
+    if (name == "Dash-Dot")
+        return 3;
+    if (name == "Inside Solid")
+        return 6;
     return std::nullopt;
 }
 

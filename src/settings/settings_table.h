@@ -21,10 +21,10 @@ public:
     Cell& at(int row, int column);
     const Cell& at(int row, int column) const;
 
-    bool applied() const;                 // (0,0) is True
-    double process_time() const;          // leading number of (1,0)
-    std::string number_format() const;    // (0,4) as text
-    std::string data_file() const;        // (2,2) as text
+    bool applied() const;              // (0,0) is True
+    double process_time() const;       // leading number of (1,0)
+    std::string number_format() const; // (0,4) as text
+    std::string data_file() const;     // (2,2) as text
 
 private:
     std::array<std::array<Cell, 5>, 3> cells_{};
@@ -48,9 +48,8 @@ WindowSettings read_settings(const PrivateProfile& profile, SettingsTable& table
 // Exit) or the text of the settings dialog's decimal box (the close box).
 // Throws RunError: 13 for a numeric setting holding text that is not a number
 // (the keys after it are not written), or the file's write error.
-void write_settings(const PrivateProfile& profile, const SettingsTable& table,
-                    double window_width, double window_height, double grid_width,
-                    const std::string& decimals);
+void write_settings(const PrivateProfile& profile, const SettingsTable& table, double window_width,
+                    double window_height, double grid_width, const std::string& decimals);
 
 // A number as the settings file holds it: a leading space when not negative.
 std::string ini_number_text(double value);
@@ -64,7 +63,7 @@ struct DrawSettings {
     int line_red = 0, line_green = 0, line_blue = 0;
     int text_red = 255, text_green = 255, text_blue = 255; // text label background
     int back_red = 0, back_green = 0, back_blue = 0;       // last chosen program background
-    FontChoice text_font;   // the current text label font
+    FontChoice text_font;                                  // the current text label font
     FontChoice font_dialog; // what the font dialog holds now (its last choice or preset)
     // 0 line style text, 1 line width, 2 line colour text, 3 text background colour
     // text, 4 program background colour, 5 arrow head length text, 6 double line

@@ -11,7 +11,7 @@ namespace flowrig {
 // Where the results data file's bytes go. Tests simulate a file that cannot be
 // opened; the program writes to the disk.
 class ResultsFile {
-  public:
+public:
     virtual ~ResultsFile() = default;
     // Write `bytes` to the file at `path`, appending or from empty. False when the
     // file cannot be opened or written; nothing is written then.
@@ -19,7 +19,7 @@ class ResultsFile {
 };
 
 class DiskResultsFile : public ResultsFile {
-  public:
+public:
     bool write(const std::string& path, std::string_view bytes, bool append) override;
 };
 
@@ -30,7 +30,7 @@ std::string capture_text(const ResultsGrid& grid, const std::string& time);
 
 // The results data file and whether it has been started since the program began.
 class Capture {
-  public:
+public:
     explicit Capture(ResultsFile& file) : file_(file) {}
 
     // Append the grid to the file at `path`; the first capture of the program empties
@@ -40,7 +40,7 @@ class Capture {
 
     bool started() const { return capture_started_; }
 
-  private:
+private:
     ResultsFile& file_;
     bool capture_started_ = false;
     std::string buffer_;

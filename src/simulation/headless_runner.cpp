@@ -52,7 +52,7 @@ const char* const kUsage =
 
 // Each box becomes one line on standard error: "TITLE: TEXT".
 class StreamMessages : public Messages {
-  public:
+public:
     explicit StreamMessages(std::ostream& err) : err_(err) {}
     MsgAnswer show(std::string_view text, std::string_view title, MsgIcon, MsgButtons) override
     {
@@ -65,13 +65,13 @@ class StreamMessages : public Messages {
         return MsgAnswer::Ok;
     }
 
-  private:
+private:
     std::ostream& err_;
 };
 
 // Time of day from the given start plus the seconds passed on a steady clock.
 class PacedClock : public Clock {
-  public:
+public:
     explicit PacedClock(WallTime start) : start_(start), origin_(now()) {}
     WallTime wall_time() override
     {
@@ -81,7 +81,7 @@ class PacedClock : public Clock {
     }
     double monotonic_seconds() override { return now(); }
 
-  private:
+private:
     static double now()
     {
         using namespace std::chrono;
@@ -92,7 +92,7 @@ class PacedClock : public Clock {
 };
 
 class RunnerHost : public RunHost {
-  public:
+public:
     RunnerHost(const Flowsheet& sheet, SimulatedClock* simulated, std::string minutes,
                std::string data_file)
         : sheet_(sheet), simulated_(simulated), minutes_(std::move(minutes)),
@@ -119,7 +119,7 @@ class RunnerHost : public RunHost {
     bool icon_visible(int slot) override { return icon_shown_by_mark(sheet_, slot); }
     void redraw_lines() override {}
 
-  private:
+private:
     const Flowsheet& sheet_;
     SimulatedClock* simulated_;
     std::string minutes_;

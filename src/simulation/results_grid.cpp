@@ -137,15 +137,9 @@ namespace {
 void value_into(std::string& out, const Cell& cell, const Picture& picture)
 {
     switch (cell.kind()) {
-    case Cell::Kind::Empty:
-        out.clear();
-        return;
-    case Cell::Kind::Number:
-        format_into(out, cell.number_value(), picture);
-        return;
-    case Cell::Kind::Bool:
-        format_into(out, cell.bool_value() ? -1.0 : 0.0, picture);
-        return;
+    case Cell::Kind::Empty: out.clear(); return;
+    case Cell::Kind::Number: format_into(out, cell.number_value(), picture); return;
+    case Cell::Kind::Bool: format_into(out, cell.bool_value() ? -1.0 : 0.0, picture); return;
     case Cell::Kind::Text:
         if (auto n = parse_number(cell.text_value()))
             format_into(out, *n, picture);

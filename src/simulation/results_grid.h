@@ -26,7 +26,7 @@ std::string grid_value_text(const Cell& cell, std::string_view picture);
 
 // The model of `datad_grid`: 9 columns of text cells, one row per grid row.
 class ResultsGrid {
-  public:
+public:
     static constexpr int kColumns = 9;
 
     int row_count() const { return rows_; }
@@ -44,7 +44,7 @@ class ResultsGrid {
     // `rows` blank rows, the header row too (clear data).
     void clear(int rows);
 
-  private:
+private:
     std::string& at(int row, int column);
 
     int rows_ = 0;

@@ -71,20 +71,13 @@ std::string end_time_text(const EndTime& end, int second)
 const char* run_end_name(RunEnd end)
 {
     switch (end) {
-    case RunEnd::Ignored:
-        return "ignored";
-    case RunEnd::Refused:
-        return "refused";
-    case RunEnd::Time:
-        return "time";
-    case RunEnd::EndTime:
-        return "end-time";
-    case RunEnd::Stop:
-        return "stop";
-    case RunEnd::Flowmeter:
-        return "flowmeter";
-    case RunEnd::Error:
-        return "error";
+    case RunEnd::Ignored: return "ignored";
+    case RunEnd::Refused: return "refused";
+    case RunEnd::Time: return "time";
+    case RunEnd::EndTime: return "end-time";
+    case RunEnd::Stop: return "stop";
+    case RunEnd::Flowmeter: return "flowmeter";
+    case RunEnd::Error: return "error";
     }
     return "";
 }

@@ -50,7 +50,7 @@ struct RunResult {
 // time, refreshes the results grid and captures it at the capture interval. Owns
 // the grid model and the results data file state for the life of the program.
 class RunController {
-  public:
+public:
     RunController(Flowsheet& sheet, SettingsTable& settings, Messages& messages, Clock& clock,
                   RunHost& host, FlowPainter& painter, ResultsFile& results_file);
 
@@ -66,7 +66,7 @@ class RunController {
     const RunState& state() const { return state_; }
     const Capture& capture() const { return capture_; }
 
-  private:
+private:
     void run(RunResult& result);
     // The scan of positions; the refusal message, or nothing when the run may go.
     const char* check_positions(int& start_slot);

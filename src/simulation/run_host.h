@@ -15,7 +15,7 @@ struct DrawSettings;
 // loop, status bar, grid widget and settings dialog; the headless runner with a
 // simulated clock and plain values.
 class RunHost {
-  public:
+public:
     virtual ~RunHost() = default;
 
     // Let pending events run (Stop, repaints, dialogs). When nothing is pending the
@@ -42,7 +42,7 @@ class RunHost {
 
 // Colouring of the connection lines by their flow.
 class FlowPainter {
-  public:
+public:
     virtual ~FlowPainter() = default;
     virtual void flow_line(double x1, double y1, double x2, double y2, std::uint32_t colour) = 0;
 };
@@ -53,21 +53,21 @@ inline constexpr std::uint32_t kFlowGrey = 128u + 256u * 128u + 65536u * 128u; /
 
 // Draws flow lines on the canvas with the current line style and width.
 class CanvasFlowPainter : public FlowPainter {
-  public:
+public:
     CanvasFlowPainter(CanvasPainter& canvas, const DrawSettings& draw)
         : canvas_(canvas), draw_(draw)
     {
     }
     void flow_line(double x1, double y1, double x2, double y2, std::uint32_t colour) override;
 
-  private:
+private:
     CanvasPainter& canvas_;
     const DrawSettings& draw_;
 };
 
 // A painter that draws nothing (the headless runner has no canvas).
 class NullFlowPainter : public FlowPainter {
-  public:
+public:
     void flow_line(double, double, double, double, std::uint32_t) override {}
 };
 

@@ -10,7 +10,7 @@ namespace flowrig {
 // A clock whose time moves only when told: the wall time is the start time plus the
 // whole seconds passed, wrapping at midnight; the monotonic time never wraps.
 class SimulatedClock : public Clock {
-  public:
+public:
     explicit SimulatedClock(WallTime start = {}, double monotonic_start = 0.0)
         : start_(start), origin_(monotonic_start), now_(monotonic_start)
     {
@@ -26,7 +26,7 @@ class SimulatedClock : public Clock {
     }
     void advance_by(double seconds) { now_ += seconds; }
 
-  private:
+private:
     WallTime start_;
     double origin_;
     double now_;
@@ -34,7 +34,7 @@ class SimulatedClock : public Clock {
 
 // The system's clocks: local time of day and a steady clock.
 class SystemClock : public Clock {
-  public:
+public:
     WallTime wall_time() override;
     double monotonic_seconds() override;
 };

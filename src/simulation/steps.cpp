@@ -32,10 +32,7 @@ std::optional<Kind> link_kind(const Cell& cell)
 }
 
 // x * percent / 100, with the faults of the error model.
-double share(double x, double percent)
-{
-    return checked_div(checked_mul(x, percent), 100.0);
-}
+double share(double x, double percent) { return checked_div(checked_mul(x, percent), 100.0); }
 
 } // namespace
 
@@ -43,16 +40,13 @@ std::string no_input_message(Kind kind, int number)
 {
     std::string n = std::to_string(number);
     switch (kind) {
-    case Kind::Pump:
-        return "Pump No. " + n + " has no input process can not proceed !";
-    case Kind::Vessel:
-        return "Vessel No. " + n + " has no input, process can not proceed !";
+    case Kind::Pump: return "Pump No. " + n + " has no input process can not proceed !";
+    case Kind::Vessel: return "Vessel No. " + n + " has no input, process can not proceed !";
     case Kind::ControlValve:
         return "Control Valve No. " + n + " has no input, process can not proceed !";
     case Kind::DivertValve:
         return "Divert Valve No. " + n + " has no input, process can not proceed !";
-    case Kind::Flowmeter:
-        return "Floemeter No. " + n + " has no input process can not proceed !";
+    case Kind::Flowmeter: return "Floemeter No. " + n + " has no input process can not proceed !";
     }
     return "";
 }
@@ -97,10 +91,7 @@ FlowSteps::InProgress::InProgress(FlowSteps& s, int sl) : steps(s), slot(sl)
     steps.in_progress_[static_cast<size_t>(slot)] = true;
 }
 
-FlowSteps::InProgress::~InProgress()
-{
-    steps.in_progress_[static_cast<size_t>(slot)] = false;
-}
+FlowSteps::InProgress::~InProgress() { steps.in_progress_[static_cast<size_t>(slot)] = false; }
 
 double FlowSteps::num(int attribute, int slot) const
 {
@@ -150,10 +141,7 @@ void FlowSteps::set(int attribute, int slot, double value)
     sheet_.at(attribute, slot) = Cell(value);
 }
 
-int FlowSteps::vessel_slot(int slot) const
-{
-    return item_slot(Kind::Vessel, num(2, slot));
-}
+int FlowSteps::vessel_slot(int slot) const { return item_slot(Kind::Vessel, num(2, slot)); }
 
 void FlowSteps::colour(int slot, int end_x, int end_y, double flow)
 {
@@ -201,21 +189,11 @@ bool FlowSteps::hand_on(Kind own, int slot, int kind_attr, double out, bool even
 void FlowSteps::run_step(Kind kind, int n)
 {
     switch (kind) {
-    case Kind::Pump:
-        pump_start(n);
-        break;
-    case Kind::Vessel:
-        vessel_start(n);
-        break;
-    case Kind::ControlValve:
-        control_start(n);
-        break;
-    case Kind::DivertValve:
-        valve_start(n);
-        break;
-    case Kind::Flowmeter:
-        flowmeter_start(n);
-        break;
+    case Kind::Pump: pump_start(n); break;
+    case Kind::Vessel: vessel_start(n); break;
+    case Kind::ControlValve: control_start(n); break;
+    case Kind::DivertValve: valve_start(n); break;
+    case Kind::Flowmeter: flowmeter_start(n); break;
     }
 }
 
@@ -367,8 +345,7 @@ void FlowSteps::vessel_start(int n)
             if (num(attr::kFlowOut, d) <= 0)
                 v = checked_add(v, in);
             break;
-        case Kind::Vessel:
-            break;
+        case Kind::Vessel: break;
         }
         set(attr::kVolume, s, v);
         set(5, s, checked_mul(checked_div(v, num(2, s)), 100.0));

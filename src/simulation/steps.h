@@ -28,7 +28,7 @@ inline constexpr const char* kTwoInARow =
 // first. Each item's step traps its own run-time errors: an error ends that step,
 // is reported, and the upstream steps finish their own work.
 class FlowSteps {
-  public:
+public:
     FlowSteps(Flowsheet& sheet, Messages& messages, FlowPainter& painter, Clock& clock,
               RunState& state);
 
@@ -46,7 +46,7 @@ class FlowSteps {
     // Run the step of the item of `kind` numbered `n`.
     void run_step(Kind kind, int n);
 
-  private:
+private:
     double num(int attribute, int slot) const;
     bool is_true(int attribute, int slot) const;
     bool equals(int attribute, int slot, double value) const;

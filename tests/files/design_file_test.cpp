@@ -76,11 +76,30 @@ TEST(WriteDesign, EmptyDesignIsTwentyFourLines)
     Flowsheet sheet;
     SettingsTable settings = default_settings();
     settings.at(1, 0) = Cell("2.5 min"); // the process time goes out as its number
-    std::string expected = lines_of({"\"start1\"", "0", "0", "0", "0", "0", "0", "0", "\"pump1\"",
-                                     "\"vessel1\"", "\"control valve1\"", "\"valve1\"",
-                                     "\"flowmeter1\"", "\"shapes\"", "\"Label\"", "\"end\"", "2.5",
-                                     "0", "\"c:\\data.dat\"", "1788", "9528", "1350",
-                                     "\"##.00\"", "0"});
+    std::string expected = lines_of({"\"start1\"",
+                                     "0",
+                                     "0",
+                                     "0",
+                                     "0",
+                                     "0",
+                                     "0",
+                                     "0",
+                                     "\"pump1\"",
+                                     "\"vessel1\"",
+                                     "\"control valve1\"",
+                                     "\"valve1\"",
+                                     "\"flowmeter1\"",
+                                     "\"shapes\"",
+                                     "\"Label\"",
+                                     "\"end\"",
+                                     "2.5",
+                                     "0",
+                                     "\"c:\\data.dat\"",
+                                     "1788",
+                                     "9528",
+                                     "1350",
+                                     "\"##.00\"",
+                                     "0"});
     EXPECT_EQ(write_design(sheet, settings), expected);
 }
 
@@ -97,7 +116,7 @@ TEST(WriteDesign, CellsKeepTheirKindAndBlanksBecomeZero)
     sheet.at(6, slot) = Cell(-3);
     sheet.at(7, slot) = Cell("Kühler");
     sheet.at(8, slot) = Cell("\xE4\xB8\xADx"); // a character Windows-1252 lacks
-    SettingsTable settings; // all empty: empty settings lines
+    SettingsTable settings;                    // all empty: empty settings lines
 
     std::vector<std::string> lines = split_lines(write_design(sheet, settings));
     ASSERT_EQ(lines.size(), 24u + 37u);
@@ -224,10 +243,10 @@ TEST(ReadDesign, BareValuesReadAsNumbers)
         const char* text;
         std::optional<double> value;
     } cases[] = {
-        {".5", 0.5},     {"1E+20", 1e20}, {"-3", -3},       {"+4", 4},     {" 7 ", 7},
-        {"1.", 1},       {"-.25", -0.25}, {"2.5D2", 250},   {"1e-3", 1e-3}, {"1E-400", 0},
-        {"abc", {}},     {".", {}},       {"1e", {}},       {"1 2", {}},   {"0x10", {}},
-        {"--1", {}},     {"", {}},        {"inf", {}},      {"nan", {}},   {"1,5", {}},
+        {".5", 0.5}, {"1E+20", 1e20}, {"-3", -3},     {"+4", 4},      {" 7 ", 7},
+        {"1.", 1},   {"-.25", -0.25}, {"2.5D2", 250}, {"1e-3", 1e-3}, {"1E-400", 0},
+        {"abc", {}}, {".", {}},       {"1e", {}},     {"1 2", {}},    {"0x10", {}},
+        {"--1", {}}, {"", {}},        {"inf", {}},    {"nan", {}},    {"1,5", {}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(parse_design_number(c.text), c.value) << c.text;
@@ -239,8 +258,8 @@ TEST(ReadDesign, ValueFormsInTheFile)
 {
     // One pump whose 37 cells show every value form.
     std::string file = lines_of({"\"start1\"", "1", "0", "0", "0", "0", "0", "0", "\"pump1\""});
-    const char* cells[] = {"#TRUE#", "#FALSE#", "", ".5", "1E+20", "\"0\"", "\"\"", "-3",
-                           "\"a, b\"", "  12  "};
+    const char* cells[] = {"#TRUE#", "#FALSE#", "",   ".5",       "1E+20",
+                           "\"0\"",  "\"\"",    "-3", "\"a, b\"", "  12  "};
     for (const char* c : cells)
         file += std::string(c) + "\r\n";
     for (int a = 10; a < kAttributeCount; ++a)
@@ -272,9 +291,9 @@ TEST(ReadDesign, BareValueThatIsNoNumberIsATypeMismatch)
 
 TEST(ReadDesign, OtherValuesAndMarkersOfOtherCaseAreSkipped)
 {
-    std::string file = lines_of({"\"note\"", "12", "#TRUE#", "", "\"Pump1\"", "\"START1\"",
-                                 "\"start1\"", "0", "0", "0", "0", "0", "1", "0", "\"Shapes\"",
-                                 "\"shapes\""});
+    std::string file =
+        lines_of({"\"note\"", "12", "#TRUE#", "", "\"Pump1\"", "\"START1\"", "\"start1\"", "0", "0",
+                  "0", "0", "0", "1", "0", "\"Shapes\"", "\"shapes\""});
     for (int c = 0; c < kLineCells; ++c)
         file += "7\r\n";
     Flowsheet sheet;
@@ -334,7 +353,8 @@ TEST(DesignFixture, HandWrittenFileLoadsEveryValue)
     EXPECT_EQ(settings.values[6], Cell("##.00"));
     EXPECT_EQ(settings.values[7], Cell());
 
-    EXPECT_EQ(icon_slots(sheet), (std::vector<int>{pump, vessel})) << "the flowmeter was never dragged";
+    EXPECT_EQ(icon_slots(sheet), (std::vector<int>{pump, vessel}))
+        << "the flowmeter was never dragged";
     EXPECT_EQ(shown_labels(sheet), (std::vector<int>{0, 2}));
 }
 
@@ -486,15 +506,14 @@ Flowsheet deleted_items_labels_and_lines()
 
 Flowsheet maximal() { return maximal_design(); }
 
-INSTANTIATE_TEST_SUITE_P(Designs, DesignRoundTrip,
-                         ::testing::Values(RoundTripCase{"empty", empty_design},
-                                           RoundTripCase{"one_of_each", one_of_each},
-                                           RoundTripCase{"label_texts",
-                                                         labels_with_line_breaks_and_quotes},
-                                           RoundTripCase{"deletions",
-                                                         deleted_items_labels_and_lines},
-                                           RoundTripCase{"maximal", maximal}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Designs, DesignRoundTrip,
+    ::testing::Values(RoundTripCase{"empty", empty_design},
+                      RoundTripCase{"one_of_each", one_of_each},
+                      RoundTripCase{"label_texts", labels_with_line_breaks_and_quotes},
+                      RoundTripCase{"deletions", deleted_items_labels_and_lines},
+                      RoundTripCase{"maximal", maximal}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DesignRoundTrip, SettingsValuesKeepTheirKind)
 {
@@ -506,9 +525,14 @@ TEST(DesignRoundTrip, SettingsValuesKeepTheirKind)
     settings.at(0, 4) = Cell("##.000");
     Flowsheet sheet;
     DesignSettings got = read_design(write_design(sheet, settings), sheet);
-    std::array<Cell, 8> expected = {Cell(12),     Cell("30"), Cell("/home/u/run data.dat"),
-                                    Cell::boolean(true), Cell(), Cell(),
-                                    Cell("##.000"), Cell()};
+    std::array<Cell, 8> expected = {Cell(12),
+                                    Cell("30"),
+                                    Cell("/home/u/run data.dat"),
+                                    Cell::boolean(true),
+                                    Cell(),
+                                    Cell(),
+                                    Cell("##.000"),
+                                    Cell()};
     EXPECT_EQ(got.values, expected);
 }
 
@@ -609,8 +633,8 @@ TEST(DesignMend, CountsTheTablesCannotHoldEndTheOpen)
         EXPECT_EQ(error_of(file, sheet), c.error) << c.name;
         for (int count : sheet.counts)
             EXPECT_LE(count, kItemLimit) << c.name;
-        EXPECT_GE(sheet.labels.entries.size(),
-                  static_cast<size_t>(sheet.labels.label_count) + 1) << c.name;
+        EXPECT_GE(sheet.labels.entries.size(), static_cast<size_t>(sheet.labels.label_count) + 1)
+            << c.name;
     }
     Flowsheet sheet;
     error_of(lines_of({"\"start1\"", "2.5", "3.5"}), sheet);

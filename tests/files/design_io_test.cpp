@@ -86,8 +86,8 @@ TEST_F(DesignFileOnDisk, SavedFileOpensAgain)
 TEST_F(DesignFileOnDisk, SavingOverAFileKeepsItsMode)
 {
     previous_file("a.pro");
-    fs::permissions(dir_ / "a.pro", fs::perms::owner_read | fs::perms::owner_write |
-                                        fs::perms::group_read);
+    fs::permissions(dir_ / "a.pro",
+                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     Flowsheet sheet;
     SettingsTable settings = default_settings();
     save_design_file((dir_ / "a.pro").string(), sheet, settings);

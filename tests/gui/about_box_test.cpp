@@ -132,18 +132,23 @@ private slots:
         QTest::addColumn<bool>("message");
 
         const QString tool = R"(C:\Program Files\Tools\MSINFO32.EXE)";
-        QTest::newRow("path value") << tool + QChar(0) + "junk" << "-" << "" << true << tool
-                                    << false;
-        QTest::newRow("path value that cannot start") << tool << "-" << "" << false << tool
-                                                      << true;
+        QTest::newRow("path value") << tool + QChar(0) + "junk"
+                                    << "-"
+                                    << "" << true << tool << false;
+        QTest::newRow("path value that cannot start") << tool << "-"
+                                                      << "" << false << tool << true;
         QTest::newRow("tools location with the program")
-            << "-" << R"(C:\Tools)" << R"(C:\Tools\MSINFO32.EXE)" << true
-            << R"(C:\Tools\MSINFO32.EXE)" << false;
-        QTest::newRow("tools location without the program")
-            << "-" << R"(C:\Tools)" << "" << true << "" << true;
-        QTest::newRow("nothing there") << "-" << "-" << "" << true << "" << true;
-        QTest::newRow("path value too long for the buffer")
-            << QString(1024, 'x') << "-" << "" << true << "" << true;
+            << "-"
+            << R"(C:\Tools)"
+            << R"(C:\Tools\MSINFO32.EXE)" << true << R"(C:\Tools\MSINFO32.EXE)" << false;
+        QTest::newRow("tools location without the program") << "-"
+                                                            << R"(C:\Tools)"
+                                                            << "" << true << "" << true;
+        QTest::newRow("nothing there") << "-"
+                                       << "-"
+                                       << "" << true << "" << true;
+        QTest::newRow("path value too long for the buffer") << QString(1024, 'x') << "-"
+                                                            << "" << true << "" << true;
     }
     void system_info_lookup()
     {

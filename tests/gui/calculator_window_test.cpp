@@ -21,8 +21,7 @@ struct RecordedBox {
 
 class FakeMessages : public Messages {
 public:
-    MsgAnswer show(std::string_view text, std::string_view title, MsgIcon icon,
-                   MsgButtons) override
+    MsgAnswer show(std::string_view text, std::string_view title, MsgIcon icon, MsgButtons) override
     {
         boxes.push_back({std::string(text), std::string(title), icon});
         return MsgAnswer::Ok;
@@ -129,17 +128,50 @@ void CalculatorWindowTest::window_has_its_caption_and_start_values()
 void CalculatorWindowTest::every_key_has_its_caption()
 {
     const std::pair<const char*, const char*> keys[] = {
-        {"Number(0)", "0"}, {"Number(9)", "9"},     {"Decimal", "."},      {"Operator(0)", "/"},
-        {"Operator(1)", "+"}, {"Operator(2)", "X"}, {"Operator(3)", "-"},  {"Operator(4)", "="},
-        {"Percent", "%"},   {"pm", "+/-"},          {"Cancel", "C"},       {"CancelEntry", "CE"},
-        {"mc1", "M1"},      {"mc4", "M4"},          {"mr1", "Mr1"},        {"mr4", "Mr4"},
-        {"Command2", "Copy"}, {"Command3", "Paste"}, {"mo", "Mode"},       {"ccdone", "e&Xit"},
-        {"sqrt", "Sqrt"},   {"sqr", "Sqr"},         {"on1", "1/x"},        {"xfact", "x!"},
-        {"log10", "Log"},   {"lnce", "ln"},         {"ex", "e^x"},         {"p10", "10^x"},
-        {"fixit", "fix"},   {"ceng", "Eng"},        {"ccpi", "Pi"},        {"ccsin", "sinx"},
-        {"cccos", "cosx"},  {"sinin", "invsinx"},   {"cosin", "invcosx"},  {"hy", "Hype"},
-        {"ypx", "y^x"},     {"expc", "Exp"},        {"lght", "Light"},     {"Command1", "Mp/Me"},
-        {"curie_const", "Curie"}, {"epson", "\xce\xb5"}, {"ce", "e"},      {"facon", "F"},
+        {"Number(0)", "0"},
+        {"Number(9)", "9"},
+        {"Decimal", "."},
+        {"Operator(0)", "/"},
+        {"Operator(1)", "+"},
+        {"Operator(2)", "X"},
+        {"Operator(3)", "-"},
+        {"Operator(4)", "="},
+        {"Percent", "%"},
+        {"pm", "+/-"},
+        {"Cancel", "C"},
+        {"CancelEntry", "CE"},
+        {"mc1", "M1"},
+        {"mc4", "M4"},
+        {"mr1", "Mr1"},
+        {"mr4", "Mr4"},
+        {"Command2", "Copy"},
+        {"Command3", "Paste"},
+        {"mo", "Mode"},
+        {"ccdone", "e&Xit"},
+        {"sqrt", "Sqrt"},
+        {"sqr", "Sqr"},
+        {"on1", "1/x"},
+        {"xfact", "x!"},
+        {"log10", "Log"},
+        {"lnce", "ln"},
+        {"ex", "e^x"},
+        {"p10", "10^x"},
+        {"fixit", "fix"},
+        {"ceng", "Eng"},
+        {"ccpi", "Pi"},
+        {"ccsin", "sinx"},
+        {"cccos", "cosx"},
+        {"sinin", "invsinx"},
+        {"cosin", "invcosx"},
+        {"hy", "Hype"},
+        {"ypx", "y^x"},
+        {"expc", "Exp"},
+        {"lght", "Light"},
+        {"Command1", "Mp/Me"},
+        {"curie_const", "Curie"},
+        {"epson", "\xce\xb5"},
+        {"ce", "e"},
+        {"facon", "F"},
     };
     for (const auto& [name, caption] : keys) {
         QPushButton* button = key(name);
@@ -160,13 +192,13 @@ void CalculatorWindowTest::clicks_drive_the_engine_data()
     QTest::newRow("- 4 X 2 =") << QStringList{"Operator(3)", n.arg(4), "Operator(2)", n.arg(2),
                                               "Operator(4)"}
                                << "-8";
-    QTest::newRow("5 + 9 CE 3 =") << QStringList{n.arg(5), "Operator(1)", n.arg(9), "CancelEntry",
-                                                 n.arg(3), "Operator(4)"}
+    QTest::newRow("5 + 9 CE 3 =") << QStringList{n.arg(5),      "Operator(1)", n.arg(9),
+                                                 "CancelEntry", n.arg(3),      "Operator(4)"}
                                   << "8";
     QTest::newRow("5 M1 C Mr1") << QStringList{n.arg(5), "mc1", "Cancel", "mr1"} << "5.";
     QTest::newRow("2 y^x 3 =") << QStringList{n.arg(2), "ypx", n.arg(3), "Operator(4)"} << "8";
-    QTest::newRow("2 Exp 3 +/- =") << QStringList{n.arg(2), "expc", n.arg(3), "pm", "Operator(4)"}
-                                   << "0.002";
+    QTest::newRow("2 Exp 3 +/- =")
+        << QStringList{n.arg(2), "expc", n.arg(3), "pm", "Operator(4)"} << "0.002";
     QTest::newRow("30 sinx") << QStringList{n.arg(3), n.arg(0), "ccsin"} << "0.50000000000003";
     QTest::newRow("Mode 0 cosx") << QStringList{"mo", n.arg(0), "cccos"} << "1";
     QTest::newRow("5 . 2 x!") << QStringList{n.arg(5), "Decimal", n.arg(2), "xfact"} << "120";
@@ -185,14 +217,22 @@ void CalculatorWindowTest::typed_keys_act_as_their_keys_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("display");
-    QTest::newRow("digits and point") << "12.5" << "12.5";
-    QTest::newRow("plus and equals") << "5+3=" << "8";
-    QTest::newRow("times as X") << "6*7=" << "42";
-    QTest::newRow("divide") << "6/4=" << "1.5";
-    QTest::newRow("minus first") << "-4*2=" << "-8";
-    QTest::newRow("minus after operator") << "5*-3=" << "-15";
-    QTest::newRow("percent") << "200*10%=" << "20";
-    QTest::newRow("chained") << "5+3+" << "8";
+    QTest::newRow("digits and point") << "12.5"
+                                      << "12.5";
+    QTest::newRow("plus and equals") << "5+3="
+                                     << "8";
+    QTest::newRow("times as X") << "6*7="
+                                << "42";
+    QTest::newRow("divide") << "6/4="
+                            << "1.5";
+    QTest::newRow("minus first") << "-4*2="
+                                 << "-8";
+    QTest::newRow("minus after operator") << "5*-3="
+                                          << "-15";
+    QTest::newRow("percent") << "200*10%="
+                             << "20";
+    QTest::newRow("chained") << "5+3+"
+                             << "8";
 }
 
 void CalculatorWindowTest::typed_keys_act_as_their_keys()

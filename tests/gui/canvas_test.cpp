@@ -19,7 +19,7 @@ using flowrig::test::EditorGuiMessages;
 class CanvasTest : public QObject {
     Q_OBJECT
 
-  private slots:
+private slots:
     void init();
     void cleanup();
     void placing_shows_icons_and_stops_at_twenty();
@@ -33,7 +33,7 @@ class CanvasTest : public QObject {
     void clear_all_and_style_ticks();
     void loaded_items_and_labels_show_where_the_tables_say();
 
-  private:
+private:
     Canvas* canvas() { return window_->canvas(); }
     // Press on an item, move over the canvas and release at `to` (canvas pixels).
     void drag(QWidget* item, QPoint to);

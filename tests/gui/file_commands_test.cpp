@@ -122,10 +122,7 @@ bool near(QPoint a, QPointF b)
     return std::abs(a.x() - b.x()) <= 1 && std::abs(a.y() - b.y()) <= 1;
 }
 
-QPointF centre(QWidget* w)
-{
-    return QRectF(w->geometry()).center();
-}
+QPointF centre(QWidget* w) { return QRectF(w->geometry()).center(); }
 
 } // namespace
 

@@ -1,17 +1,17 @@
 #include "app/main_window.h"
 #include "app/qt_services.h"
 #include "app/run_commands.h"
-#include "simulation/run_controller.h"
 #include "editor/canvas.h"
+#include "simulation/run_controller.h"
 #include "support/app_fakes.h"
 
 #include <QAction>
 #include <QElapsedTimer>
-#include <QTimer>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -40,18 +40,44 @@ private slots:
         };
         const std::vector<Menu> expected = {
             {"&File",
-             {{"&New", 1, 0}, {"&Open", 1, 0}, {"", 1, 0}, {"&Save", 0, 0}, {"save &As", 1, 0},
-              {"", 1, 0}, {"&Printer", 1, 0}, {"&Print", 1, 0}, {"", 1, 0}, {"&file1", 0, 0},
-              {"&file2", 0, 0}, {"&file3", 0, 0}, {"", 1, 0}, {"&Exit", 1, 0}}},
+             {{"&New", 1, 0},
+              {"&Open", 1, 0},
+              {"", 1, 0},
+              {"&Save", 0, 0},
+              {"save &As", 1, 0},
+              {"", 1, 0},
+              {"&Printer", 1, 0},
+              {"&Print", 1, 0},
+              {"", 1, 0},
+              {"&file1", 0, 0},
+              {"&file2", 0, 0},
+              {"&file3", 0, 0},
+              {"", 1, 0},
+              {"&Exit", 1, 0}}},
             {"&Edit",
-             {{"&Delete line", 1, 0}, {"delete i&Tem", 1, 0}, {"", 1, 0}, {"&Edit text", 1, 0},
-              {"", 1, 0}, {"&Clear all", 1, 0}}},
+             {{"&Delete line", 1, 0},
+              {"delete i&Tem", 1, 0},
+              {"", 1, 0},
+              {"&Edit text", 1, 0},
+              {"", 1, 0},
+              {"&Clear all", 1, 0}}},
             {"&Insert",
-             {{"&Text", 1, 0}, {"", 1, 0}, {"&Control Valve", 1, 0}, {"&Flowmeters", 1, 0},
-              {"&Pump", 1, 0}, {"&Valves", 1, 0}, {"v&Essels", 1, 0}}},
+             {{"&Text", 1, 0},
+              {"", 1, 0},
+              {"&Control Valve", 1, 0},
+              {"&Flowmeters", 1, 0},
+              {"&Pump", 1, 0},
+              {"&Valves", 1, 0},
+              {"v&Essels", 1, 0}}},
             {"&Draw",
-             {{"&Solid", 1, 1}, {"&Dashed", 1, 0}, {"", 1, 0}, {"&Line", 1, 0}, {"dl&Ine", 1, 0},
-              {"&Arrow", 1, 0}, {"&Circle", 1, 0}, {"&Square", 1, 0}}},
+             {{"&Solid", 1, 1},
+              {"&Dashed", 1, 0},
+              {"", 1, 0},
+              {"&Line", 1, 0},
+              {"dl&Ine", 1, 0},
+              {"&Arrow", 1, 0},
+              {"&Circle", 1, 0},
+              {"&Square", 1, 0}}},
             {"&Display", {{"&Grid", 1, 1}, {"&Calculator", 1, 0}}},
             {"&Functions", {{"&Start", 1, 0}, {"s&Top", 1, 0}}},
             {"&Properties", {{"&p&Roperties", 1, 0}, {"&Fluid", 0, 0}}},
@@ -85,11 +111,20 @@ private slots:
     void toolbarHasItsFourteenKeyedButtons()
     {
         const std::vector<std::pair<const char*, const char*>> expected = {
-            {"tbnew", "New Design"}, {"tbopen", "open file"},    {"tbsave", "Save"},
-            {"delete", "Delete"},    {"print", "Print"},         {"nor", "Flowmeter"},
-            {"gand", "Pump"},        {"nand", "Vessel"},         {"orgate", "Control Valve"},
-            {"ngate", "Valve"},      {"time", "Time"},           {"tblstart", "Start Process"},
-            {"tblstop", "Stop Process"}, {"tblclear", "Clear Data"},
+            {"tbnew", "New Design"},
+            {"tbopen", "open file"},
+            {"tbsave", "Save"},
+            {"delete", "Delete"},
+            {"print", "Print"},
+            {"nor", "Flowmeter"},
+            {"gand", "Pump"},
+            {"nand", "Vessel"},
+            {"orgate", "Control Valve"},
+            {"ngate", "Valve"},
+            {"time", "Time"},
+            {"tblstart", "Start Process"},
+            {"tblstop", "Stop Process"},
+            {"tblclear", "Clear Data"},
         };
         FakeApp app;
         MainWindow w(app.ctx, options());

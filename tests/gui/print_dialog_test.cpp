@@ -81,7 +81,7 @@ private:
         c->set_background(kCanvasYellow);
         Pen pen;
         pen.width = 3;
-        pen.colour = 255; // red
+        pen.colour = 255;                     // red
         c->line(1440, 1440, 2880, 1440, pen); // one inch from the top and the left
         c->rectangle(1440, 2400, 2880, 3600, pen);
         auto* icon = new QLabel(c);
@@ -173,15 +173,24 @@ private slots:
         QTest::addColumn<QString>("width");
         QTest::addColumn<QString>("height");
         QTest::addColumn<QString>("message");
-        QTest::newRow("A4") << 0 << -1 << "210" << "297" << "";
-        QTest::newRow("A3") << 1 << -1 << "297" << "420" << "";
-        QTest::newRow("user defined keeps the fields") << 2 << -1 << "150" << "99" << "";
-        QTest::newRow("refused") << 1 << int(PaperResult::Refused) << "150" << "99"
+        QTest::newRow("A4") << 0 << -1 << "210"
+                            << "297"
+                            << "";
+        QTest::newRow("A3") << 1 << -1 << "297"
+                            << "420"
+                            << "";
+        QTest::newRow("user defined keeps the fields") << 2 << -1 << "150"
+                                                       << "99"
+                                                       << "";
+        QTest::newRow("refused") << 1 << int(PaperResult::Refused) << "150"
+                                 << "99"
                                  << "Incorrect paper selection for your printer";
-        QTest::newRow("driver") << 0 << int(PaperResult::DriverError) << "150" << "99"
+        QTest::newRow("driver") << 0 << int(PaperResult::DriverError) << "150"
+                                << "99"
                                 << "Printer device driver error";
-        QTest::newRow("other failure is ignored")
-            << 0 << int(PaperResult::OtherFailure) << "150" << "99" << "";
+        QTest::newRow("other failure is ignored") << 0 << int(PaperResult::OtherFailure) << "150"
+                                                  << "99"
+                                                  << "";
     }
     void paper_choices()
     {
@@ -223,7 +232,8 @@ private slots:
         set_fields(d, "100", "100", "abc", "99");
         emit paper->activated(2);
         QCOMPARE(messages_->boxes.size(), std::size_t(1));
-        QCOMPARE(messages_->boxes[0].text, std::string("Incorrect paper selection for your printer"));
+        QCOMPARE(messages_->boxes[0].text,
+                 std::string("Incorrect paper selection for your printer"));
     }
 
     void printer_button_and_menu_open_the_printer_dialog()

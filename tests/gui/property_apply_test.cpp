@@ -126,14 +126,14 @@ const ValidationCase kValidation[] = {
     {"control valve level unchecked", Kind::ControlValve, "vlevellevel=~-5", nullptr},
     {"control valve tank 20", Kind::ControlValve, "vlevelnumber=20", kAboveNineteen},
     {"control valve output 20", Kind::ControlValve, "output_2_num=20", kAboveNineteen},
-    {"control valve pasted negative", Kind::ControlValve,
-     "input_1_item>Vessel;input_1_num=~-1", kBelowZero},
+    {"control valve pasted negative", Kind::ControlValve, "input_1_item>Vessel;input_1_num=~-1",
+     kBelowZero},
     {"divert valve position 1", Kind::DivertValve, "rownum=1", kPosition},
     {"divert valve position 3", Kind::DivertValve, "rownum=3", kPosition},
     {"divert valve tank unchecked", Kind::DivertValve, "vlevelnumber=20", nullptr},
     {"divert valve output 2 20", Kind::DivertValve, "output_num_2=20", kAboveNineteen},
-    {"divert valve pasted negative", Kind::DivertValve,
-     "dv_output_1>Pump;output_num_1=~-1", kBelowZero},
+    {"divert valve pasted negative", Kind::DivertValve, "dv_output_1>Pump;output_num_1=~-1",
+     kBelowZero},
     {"divert valve manual text", Kind::DivertValve, "mopen=abc", nullptr},
 };
 
@@ -142,8 +142,8 @@ struct FormCase {
     Kind kind;
     int item;
     const char* edits;
-    const char* clicks;   // check boxes and options clicked, "Check3;voptions0"
-    const char* expected; // "attribute=cell;..."
+    const char* clicks;     // check boxes and options clicked, "Check3;voptions0"
+    const char* expected;   // "attribute=cell;..."
     bool fills_back = true; // reopening shows the fields as they were applied
 };
 
@@ -151,8 +151,7 @@ const FormCase kForms[] = {
     {"pump", Kind::Pump, 1, "rownum=2;ninputs=3;pmanual=250;llow=12.5", "Check3;Check1",
      "0=b:1;33=t:2;12=t:0;13=n:3;14=t:0;15=n:0;9=b:1;10=t:250;11=b:0;16=t:0;"
      "17=n:0;1=n:1;2=t:0;3=t:90;4=t:100;5=n:0;6=t:12.5;7=t:100"},
-    {"pump valve mode", Kind::Pump, 0, "rownum=", "Option1:1",
-     "33=t:;9=b:0;11=b:1;17=n:1"},
+    {"pump valve mode", Kind::Pump, 0, "rownum=", "Option1:1", "33=t:;9=b:0;11=b:1;17=n:1"},
     {"vessel", Kind::Vessel, 3, "angrow=2;vess_input_num=4;vesselcap=0;v1_overfil=150", "",
      "0=b:1;33=t:2;12=t:0;13=n:4;14=t:0;15=n:0;4=t:1;2=t:0;3=t:150"},
     {"flowmeter", Kind::Flowmeter, 2, "rownum=1;flow_in=250.5;input_item_num=3", "voptions:0",
@@ -162,8 +161,7 @@ const FormCase kForms[] = {
      "voptions:1",
      "0=b:1;33=t:2;12=t:0;13=t:7;14=t:0;15=t:0;1=b:0;2=t:0;3=t:0;4=t:0;9=b:1;"
      "10=t:30;11=t:0;34=b:0;35=t:100"},
-    {"divert valve", Kind::DivertValve, 1, "rownum=2;dv_input_num=1;output_num_2=5;mopen=abc",
-     "",
+    {"divert valve", Kind::DivertValve, 1, "rownum=2;dv_input_num=1;output_num_2=5;mopen=abc", "",
      "0=b:1;33=n:2;12=t:0;13=n:1;14=t:0;15=n:0;16=t:0;17=n:5;1=b:0;2=t:0;"
      "3=t:0;4=t:0;5=b:0;6=t:0;7=t:0;8=b:1;9=t:abc"},
     // The position is stored as a number, so the empty text comes back as "0".
@@ -254,11 +252,10 @@ private slots:
             int attribute = std::stoi(item.substr(0, eq));
             Cell expected = cell_of(item.substr(eq + 1));
             const Cell& actual = bench.cell(attribute, slot);
-            QVERIFY2(actual == expected,
-                     qPrintable(QString("attribute %1: %2 (kind %3)")
-                                    .arg(attribute)
-                                    .arg(QString::fromStdString(actual.text()))
-                                    .arg(int(actual.kind()))));
+            QVERIFY2(actual == expected, qPrintable(QString("attribute %1: %2 (kind %3)")
+                                                        .arg(attribute)
+                                                        .arg(QString::fromStdString(actual.text()))
+                                                        .arg(int(actual.kind()))));
         }
         // Applying again with the same fields gives the same records.
         Flowsheet once = bench.ctx.sheet;
@@ -302,8 +299,8 @@ private slots:
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("edits");
         QTest::addColumn<int>("linked_slot"); // a neighbour linked before the fault, or -1
-        QTest::newRow("control valve input") << int(Kind::ControlValve)
-                                             << "rownum=2;input_1_item>Pump;input_1_num=" << -1;
+        QTest::newRow("control valve input")
+            << int(Kind::ControlValve) << "rownum=2;input_1_item>Pump;input_1_num=" << -1;
         QTest::newRow("divert valve output 2")
             << int(Kind::DivertValve)
             << "rownum=2;dv_input_item>Vessel;dv_input_num=1;dv_output_2>Pump;output_num_2=" << 23;
@@ -492,26 +489,26 @@ private slots:
     {
         QTest::addColumn<int>("kind");
         QTest::addColumn<int>("bad");
-        QTest::addColumn<QString>("filled");     // field and its attribute before the fault
+        QTest::addColumn<QString>("filled"); // field and its attribute before the fault
         QTest::addColumn<int>("filled_attribute");
-        QTest::addColumn<QString>("kept");       // field after the fault, keeps its text
+        QTest::addColumn<QString>("kept"); // field after the fault, keeps its text
         QTest::addColumn<int>("kept_attribute");
         QTest::newRow("pump 5") << int(Kind::Pump) << 5 << "phighsetspeed" << 4 << "llow" << 6;
         QTest::newRow("pump 9") << int(Kind::Pump) << 9 << "rownum" << 33 << "pmanual" << 10;
         QTest::newRow("pump 11") << int(Kind::Pump) << 11 << "pmanual" << 10 << "pvalvenumber"
                                  << 16;
-        QTest::newRow("flowmeter 5") << int(Kind::Flowmeter) << 5 << "vopen" << 4 << "flow_in"
-                                     << 16;
-        QTest::newRow("flowmeter 9") << int(Kind::Flowmeter) << 9 << "flow_in" << 16
-                                     << "Time_interval" << 10;
-        QTest::newRow("control valve 9") << int(Kind::ControlValve) << 9 << "vopen" << 4
-                                         << "time_interval_tr" << 10;
-        QTest::newRow("control valve 34") << int(Kind::ControlValve) << 34 << "rownum" << 33
-                                          << "man_open_tr" << 35;
-        QTest::newRow("divert valve 8") << int(Kind::DivertValve) << 8 << "topen" << 7 << "mopen"
-                                        << 9;
-        QTest::newRow("divert valve 1") << int(Kind::DivertValve) << 1 << "" << 0 << "vlevelnumber"
-                                        << 2;
+        QTest::newRow("flowmeter 5")
+            << int(Kind::Flowmeter) << 5 << "vopen" << 4 << "flow_in" << 16;
+        QTest::newRow("flowmeter 9")
+            << int(Kind::Flowmeter) << 9 << "flow_in" << 16 << "Time_interval" << 10;
+        QTest::newRow("control valve 9")
+            << int(Kind::ControlValve) << 9 << "vopen" << 4 << "time_interval_tr" << 10;
+        QTest::newRow("control valve 34")
+            << int(Kind::ControlValve) << 34 << "rownum" << 33 << "man_open_tr" << 35;
+        QTest::newRow("divert valve 8")
+            << int(Kind::DivertValve) << 8 << "topen" << 7 << "mopen" << 9;
+        QTest::newRow("divert valve 1")
+            << int(Kind::DivertValve) << 1 << "" << 0 << "vlevelnumber" << 2;
     }
     void fill_runs_in_the_kinds_order()
     {

@@ -6,8 +6,8 @@
 
 #include "app/main_window.h"
 
-#include <QGuiApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
 #include <QToolButton>
@@ -102,20 +102,20 @@ private slots:
         };
         const Order orders[] = {
             {Kind::Pump,
-             {"annumber", "item_equip", "item_out_equip", "pmanual", "pvalvenumber",
-              "plevelnumber", "llow", "Command1"}},
+             {"annumber", "item_equip", "item_out_equip", "pmanual", "pvalvenumber", "plevelnumber",
+              "llow", "Command1"}},
             {Kind::Vessel,
              {"nagnum", "vess_input_equip", "vess_output_equip", "out_flow", "vesselcap",
               "v1_overfil", "Command1"}},
             {Kind::Flowmeter,
-             {"annumber", "rownum", "flow_in", "flow_input_item", "flow_out_item",
-              "vlevelnumber", "Time_interval", "man_open", "Command1"}},
+             {"annumber", "rownum", "flow_in", "flow_input_item", "flow_out_item", "vlevelnumber",
+              "Time_interval", "man_open", "Command1"}},
             {Kind::ControlValve,
              {"annumber", "rownum", "input_1_item", "output_2_item", "vlevelnumber",
               "time_interval_tr", "man_open_tr", "Command1"}},
             {Kind::DivertValve,
-             {"annumber", "rownum", "dv_input_item", "dv_output_1", "dv_output_2",
-              "vlevelnumber", "tmin", "mopen", "Command1"}},
+             {"annumber", "rownum", "dv_input_item", "dv_output_1", "dv_output_2", "vlevelnumber",
+              "tmin", "mopen", "Command1"}},
         };
         for (const Order& order : orders) {
             DialogBench bench;
@@ -156,8 +156,8 @@ private slots:
             QVERIFY(!option(d, "voptions", 1)->isChecked());
             QVERIFY(option(d, "voptions", 2)->isChecked());
         }
-        const QStringList list = {"Select", "Control Valve", "Valve",
-                                  "Flowmeter", "Pump", "Vessel"};
+        const QStringList list = {"Select",    "Control Valve", "Valve",
+                                  "Flowmeter", "Pump",          "Vessel"};
         for (const ComboInfo& info : kCombos) {
             QComboBox* c = combo(shown(bench, info.kind), info.name);
             QStringList items;
@@ -219,7 +219,7 @@ private slots:
         };
         const NumberField::Spin hlevel{51, 100, 1};
         const Case cases[] = {
-            {"abc", +1, "52"}, {"", -1, "51"},     {"20", +1, "52"},   {"250", -1, "99"},
+            {"abc", +1, "52"}, {"", -1, "51"},      {"20", +1, "52"},     {"250", -1, "99"},
             {"99x", -1, "99"}, {"1e999", -1, "99"}, {"-1e999", +1, "52"}, {"70.5", +1, "71.5"},
         };
         for (const Case& c : cases)
@@ -236,9 +236,9 @@ private slots:
             bool whole, position, decimal;
         };
         const Probe probes[] = {
-            {'2', true, true, true},     {'3', true, false, true},  {'.', false, false, true},
-            {'a', false, false, false},  {'-', false, false, false}, {' ', false, false, false},
-            {'/', false, false, false},  {':', false, false, false}, {'0', true, true, true},
+            {'2', true, true, true},    {'3', true, false, true},   {'.', false, false, true},
+            {'a', false, false, false}, {'-', false, false, false}, {' ', false, false, false},
+            {'/', false, false, false}, {':', false, false, false}, {'0', true, true, true},
         };
         DialogBench bench;
         PropertyDialog* d = shown(bench, info.kind);
@@ -447,16 +447,51 @@ private slots:
             const char* cell;
         };
         const std::vector<std::vector<Seed>> seeds = {
-            {{1, "n:0"}, {2, "t:0"}, {3, "t:90"}, {4, "t:100"}, {5, "n:0"}, {6, "t:10"},
-             {7, "t:100"}, {9, "b:1"}, {10, "t:100"}, {11, "b:0"}, {16, "t:0"}, {17, "n:1"},
+            {{1, "n:0"},
+             {2, "t:0"},
+             {3, "t:90"},
+             {4, "t:100"},
+             {5, "n:0"},
+             {6, "t:10"},
+             {7, "t:100"},
+             {9, "b:1"},
+             {10, "t:100"},
+             {11, "b:0"},
+             {16, "t:0"},
+             {17, "n:1"},
              {33, "t:0"}},
             {{2, "t:10000"}, {3, "t:100"}, {4, "t:1"}, {33, "t:0"}},
-            {{1, "b:0"}, {2, "t:0"}, {3, "t:0"}, {4, "t:0"}, {5, "b:1"}, {9, "b:0"}, {10, "t:1"},
-             {11, "t:0"}, {18, "t:100"}, {27, "t:100"}, {33, "t:0"}},
-            {{1, "b:0"}, {2, "t:0"}, {3, "t:0"}, {4, "t:0"}, {9, "b:0"}, {10, "t:0"},
-             {11, "t:0"}, {33, "t:0"}, {34, "b:1"}, {35, "t:100"}},
-            {{1, "b:0"}, {2, "t:0"}, {3, "t:0"}, {4, "t:0"}, {5, "b:0"}, {6, "t:0"}, {7, "t:0"},
-             {8, "b:1"}, {9, "t:100"}, {33, "t:0"}},
+            {{1, "b:0"},
+             {2, "t:0"},
+             {3, "t:0"},
+             {4, "t:0"},
+             {5, "b:1"},
+             {9, "b:0"},
+             {10, "t:1"},
+             {11, "t:0"},
+             {18, "t:100"},
+             {27, "t:100"},
+             {33, "t:0"}},
+            {{1, "b:0"},
+             {2, "t:0"},
+             {3, "t:0"},
+             {4, "t:0"},
+             {9, "b:0"},
+             {10, "t:0"},
+             {11, "t:0"},
+             {33, "t:0"},
+             {34, "b:1"},
+             {35, "t:100"}},
+            {{1, "b:0"},
+             {2, "t:0"},
+             {3, "t:0"},
+             {4, "t:0"},
+             {5, "b:0"},
+             {6, "t:0"},
+             {7, "t:0"},
+             {8, "b:1"},
+             {9, "t:100"},
+             {33, "t:0"}},
         };
         const Kind kind = kDialogs[row].kind;
         DialogBench bench;

@@ -22,7 +22,7 @@ namespace {
 
 // Real time run twenty times faster: a step falls due every 50 ms.
 class FastClock : public Clock {
-  public:
+public:
     explicit FastClock(WallTime start) : start_(start), origin_(real()) {}
     WallTime wall_time() override
     {
@@ -32,7 +32,7 @@ class FastClock : public Clock {
     }
     double monotonic_seconds() override { return (real() - origin_) * 20.0; }
 
-  private:
+private:
     static double real()
     {
         return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
@@ -43,7 +43,7 @@ class FastClock : public Clock {
 };
 
 class NoMessages : public Messages {
-  public:
+public:
     MsgAnswer show(std::string_view text, std::string_view, MsgIcon, MsgButtons) override
     {
         shown.push_back(std::string(text));
@@ -55,7 +55,7 @@ class NoMessages : public Messages {
 // Counts the run loop's passes: a loop that waits makes two per step (one that
 // sleeps until the step is due, one that runs it); one that spins makes thousands.
 class CountingHost : public RunWindowHost {
-  public:
+public:
     using RunWindowHost::RunWindowHost;
     void process_events(double due) override
     {
@@ -66,7 +66,7 @@ class CountingHost : public RunWindowHost {
 };
 
 class NoFile : public ResultsFile {
-  public:
+public:
     bool write(const std::string&, std::string_view, bool) override { return true; }
 };
 
@@ -105,7 +105,7 @@ void build_chain(Flowsheet& sheet)
 class RunWindowHostTest : public QObject {
     Q_OBJECT
 
-  private:
+private:
     struct Rig {
         Rig()
             : clock(WallTime{10, 0, 0}),
@@ -134,7 +134,7 @@ class RunWindowHostTest : public QObject {
         RunController controller;
     };
 
-  private slots:
+private slots:
     void sleepsBetweenSteps()
     {
         Rig rig;

@@ -57,10 +57,7 @@ QString field_text(QWidget* root, const char* name, int index = -1)
     return "<missing>";
 }
 
-template <class T> T* named(QWidget* root, const char* name)
-{
-    return root->findChild<T*>(name);
-}
+template <class T> T* named(QWidget* root, const char* name) { return root->findChild<T*>(name); }
 
 // Replace a field's text by typing, as a user would.
 void retype(QLineEdit* edit, const QString& text)
@@ -708,15 +705,12 @@ void SettingsDialogTest::shutdown_writes_only_when_box_ticked()
         MainWindow& w = *wh.window;
         SettingsDialog* d = wh.dialog();
         switch (c.before) {
-        case Before::Nothing:
-            break;
+        case Before::Nothing: break;
         case Before::CloseDialog:
             d->close();
             let_deferred_deletes_run();
             break;
-        case Before::TickBox:
-            tick(d->save_default_box());
-            break;
+        case Before::TickBox: tick(d->save_default_box()); break;
         case Before::ApplyTicked:
         case Before::ApplyClear:
         case Before::ApplyTextTime:

@@ -73,10 +73,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(TextCase{0, "0"}, TextCase{2, "2"}, TextCase{-3, "-3"}, TextCase{0.5, "0.5"},
                     TextCase{299792458, "299792458"}, TextCase{1836.152701, "1836.152701"},
                     TextCase{1.661e-24, "1.661E-24"}, TextCase{6.0221367e23, "6.0221367E+23"},
-                    TextCase{1e20, "1E+20"}, TextCase{0.0001, "0.0001"},
-                    TextCase{0.00001, "1E-05"}, TextCase{123456789012345, "123456789012345"},
-                    TextCase{1e15, "1E+15"}, TextCase{0.1 + 0.2, "0.3"},
-                    TextCase{-0.25, "-0.25"}));
+                    TextCase{1e20, "1E+20"}, TextCase{0.0001, "0.0001"}, TextCase{0.00001, "1E-05"},
+                    TextCase{123456789012345, "123456789012345"}, TextCase{1e15, "1E+15"},
+                    TextCase{0.1 + 0.2, "0.3"}, TextCase{-0.25, "-0.25"}));
 
 TEST(Cell, KindsAndTexts)
 {
@@ -146,7 +145,8 @@ TEST(CheckedArithmetic, FaultsOfTheErrorModel)
     struct Case {
         double a, b;
         int code;
-    } cases[] = {{1, 0, err::kDivisionByZero}, {0, 0, err::kOverflow}, {-5, 0, err::kDivisionByZero}};
+    } cases[] = {
+        {1, 0, err::kDivisionByZero}, {0, 0, err::kOverflow}, {-5, 0, err::kDivisionByZero}};
     for (const Case& c : cases) {
         try {
             checked_div(c.a, c.b);

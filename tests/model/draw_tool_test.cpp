@@ -11,7 +11,7 @@ using flowrig::test::RecordingPainter;
 namespace {
 
 class DrawToolTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override
     {
         settings.style = 1;

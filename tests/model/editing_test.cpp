@@ -15,7 +15,7 @@ LabelStyle plain(const char* text)
 }
 
 class EditingTest : public ::testing::Test {
-  protected:
+protected:
     Cell& at(int attribute, Kind kind, int n) { return sheet.at(attribute, slot_of(kind, n)); }
     void link(Kind kind, int n, int kind_attr, const Cell& name, const Cell& number)
     {

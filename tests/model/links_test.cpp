@@ -41,7 +41,7 @@ TEST(FieldValue, RoundsHalfToEven)
         double value;
         int expected;
     };
-    const Case cases[] = {{0.5, 0}, {1.5, 2}, {2.5, 2}, {2.4, 2}, {2.6, 3},
+    const Case cases[] = {{0.5, 0},  {1.5, 2},   {2.5, 2},   {2.4, 2},    {2.6, 3},
                           {-0.5, 0}, {-1.5, -2}, {18.5, 18}, {19.49, 19}, {0, 0}};
     for (const Case& c : cases)
         EXPECT_EQ(round_half_even(c.value), c.expected) << c.value;
@@ -64,7 +64,7 @@ TEST(NeighbourSlot, FieldValueAndPumpRule)
         Kind kind;
         const char* text;
         NumberRule rule;
-        int slot;  // expected slot, or -1 when an error is expected
+        int slot; // expected slot, or -1 when an error is expected
         int error;
     };
     const Case cases[] = {
@@ -210,12 +210,18 @@ TEST(CellForms, OptionAndCheckStates)
         int check;  // 0, 1, 2, or -13 / -380 for those errors
     };
     const Case cases[] = {
-        {Cell::boolean(true), 1, -380}, {Cell::boolean(false), 0, 0},
-        {Cell(0.0), 0, 0},             {Cell(1.0), 1, 1},
-        {Cell(2.0), 1, 2},             {Cell(-1.0), 1, -380},
-        {Cell("1"), 1, 1},             {Cell("True"), 1, -13},
-        {Cell("false"), 0, -13},       {Cell("abc"), -1, -13},
-        {Cell(), 0, 0},                {Cell(""), -1, -13},
+        {Cell::boolean(true), 1, -380},
+        {Cell::boolean(false), 0, 0},
+        {Cell(0.0), 0, 0},
+        {Cell(1.0), 1, 1},
+        {Cell(2.0), 1, 2},
+        {Cell(-1.0), 1, -380},
+        {Cell("1"), 1, 1},
+        {Cell("True"), 1, -13},
+        {Cell("false"), 0, -13},
+        {Cell("abc"), -1, -13},
+        {Cell(), 0, 0},
+        {Cell(""), -1, -13},
     };
     for (const Case& c : cases) {
         bool on = false;

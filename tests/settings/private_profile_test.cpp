@@ -1,6 +1,6 @@
+#include "model/run_error.h"
 #include "settings/private_profile.h"
 #include "settings/settings_table.h"
-#include "model/run_error.h"
 
 #include <gtest/gtest.h>
 
@@ -35,8 +35,9 @@ class ProfileGet : public testing::TestWithParam<GetCase> {};
 
 TEST_P(ProfileGet, ReadsLikeTheWindowsService)
 {
-    EXPECT_EQ(PrivateProfile::get_from_text(kWindowsFile, GetParam().section, GetParam().key, "dflt"),
-              GetParam().expected);
+    EXPECT_EQ(
+        PrivateProfile::get_from_text(kWindowsFile, GetParam().section, GetParam().key, "dflt"),
+        GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -66,8 +67,9 @@ protected:
     void SetUp() override
     {
         dir_ = fs::temp_directory_path() /
-               ("flowrig-settings-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+               ("flowrig-settings-" +
+                std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);
         path_ = (dir_ / "sub" / "flowrig.ini").string();
     }
@@ -194,7 +196,8 @@ TEST(SettingsPath, FollowsXdgConfigHome)
     EXPECT_EQ(default_settings_path(), "/tmp/xdg-test/flowrig/flowrig.ini");
     unsetenv("XDG_CONFIG_HOME");
     const char* home = std::getenv("HOME");
-    EXPECT_EQ(default_settings_path(), std::string(home ? home : ".") + "/.config/flowrig/flowrig.ini");
+    EXPECT_EQ(default_settings_path(),
+              std::string(home ? home : ".") + "/.config/flowrig/flowrig.ini");
     if (old)
         setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
 }

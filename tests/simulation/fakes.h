@@ -11,8 +11,8 @@
 #include "simulation/run_host.h"
 #include "simulation/sim_clock.h"
 
-#include <charconv>
 #include "support/fake_services.h"
+#include <charconv>
 
 #include <functional>
 #include <map>
@@ -30,7 +30,7 @@ struct DrawnLine {
 };
 
 class RecordingPainter : public FlowPainter {
-  public:
+public:
     void flow_line(double x1, double y1, double x2, double y2, std::uint32_t colour) override
     {
         lines.push_back({x1, y1, x2, y2, colour});
@@ -40,7 +40,7 @@ class RecordingPainter : public FlowPainter {
 
 // Jumps the simulated clock to the next due step; can act "during" the events.
 class FakeHost : public RunHost {
-  public:
+public:
     explicit FakeHost(SimulatedClock& clock) : clock_(clock) {}
 
     void process_events(double due) override
@@ -67,13 +67,13 @@ class FakeHost : public RunHost {
     int grid_shows = 0;
     int redraws = 0;
 
-  private:
+private:
     SimulatedClock& clock_;
 };
 
 // Results data files in memory; a path in `refuse` cannot be opened.
 class MemoryResultsFile : public ResultsFile {
-  public:
+public:
     bool write(const std::string& path, std::string_view bytes, bool append) override
     {
         if (refuse.count(path))
@@ -99,7 +99,7 @@ inline std::string minutes_text(double minutes)
 
 // Builds designs item by item, the way the dialogs leave the table.
 class DesignBuilder {
-  public:
+public:
     explicit DesignBuilder(Flowsheet& sheet) : sheet_(sheet) {}
 
     // Place item n of `kind` in between, with its icon shown, an anchor at
@@ -173,7 +173,7 @@ class DesignBuilder {
         sheet_.at(35, s) = Cell(percent);
     }
 
-  private:
+private:
     Flowsheet& sheet_;
 };
 

@@ -18,7 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class HeadlessRunnerTest : public ::testing::Test {
-  protected:
+protected:
     HeadlessRunnerTest()
     {
         dir = fs::temp_directory_path() /

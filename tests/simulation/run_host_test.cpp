@@ -10,7 +10,7 @@ namespace flowrig::testing {
 namespace {
 
 class RecordingCanvas : public CanvasPainter {
-  public:
+public:
     void clear() override {}
     void line(double x1, double y1, double x2, double y2, const Pen& pen) override
     {

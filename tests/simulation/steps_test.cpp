@@ -10,7 +10,7 @@ namespace flowrig::testing {
 namespace {
 
 class StepsTest : public ::testing::Test {
-  protected:
+protected:
     StepsTest() : steps(sheet, messages, painter, clock, state) {}
 
     // F0 (start, set flow 100, manual 100 %) -> P0 (manual 50 %) -> V0 (end item,

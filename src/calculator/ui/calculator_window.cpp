@@ -77,13 +77,20 @@ CalculatorWindow::CalculatorWindow(Messages& messages, Clipboard& clipboard,
         CalcFunction function;
     };
     const Place function_places[] = {
-        {0, 0, CalcFunction::Sqrt},        {0, 1, CalcFunction::Sqr},
-        {0, 2, CalcFunction::Reciprocal},  {0, 3, CalcFunction::Factorial},
-        {0, 4, CalcFunction::Pi},          {1, 0, CalcFunction::Log},
-        {1, 1, CalcFunction::Ln},          {1, 2, CalcFunction::ExpE},
-        {1, 3, CalcFunction::Pow10},       {2, 0, CalcFunction::Sine},
-        {2, 1, CalcFunction::Cosine},      {2, 2, CalcFunction::InverseSine},
-        {2, 3, CalcFunction::InverseCosine}, {3, 0, CalcFunction::Fix},
+        {0, 0, CalcFunction::Sqrt},
+        {0, 1, CalcFunction::Sqr},
+        {0, 2, CalcFunction::Reciprocal},
+        {0, 3, CalcFunction::Factorial},
+        {0, 4, CalcFunction::Pi},
+        {1, 0, CalcFunction::Log},
+        {1, 1, CalcFunction::Ln},
+        {1, 2, CalcFunction::ExpE},
+        {1, 3, CalcFunction::Pow10},
+        {2, 0, CalcFunction::Sine},
+        {2, 1, CalcFunction::Cosine},
+        {2, 2, CalcFunction::InverseSine},
+        {2, 3, CalcFunction::InverseCosine},
+        {3, 0, CalcFunction::Fix},
         {3, 1, CalcFunction::Eng},
     };
     for (const Place& place : function_places) {

@@ -50,14 +50,8 @@ QPushButton* button(const char* name, const QString& caption)
     return b;
 }
 
-std::string text_of(const QLineEdit* e)
-{
-    return e->text().toStdString();
-}
-std::string text_of(const QComboBox* c)
-{
-    return c->currentText().toStdString();
-}
+std::string text_of(const QLineEdit* e) { return e->text().toStdString(); }
+std::string text_of(const QComboBox* c) { return c->currentText().toStdString(); }
 
 } // namespace
 
@@ -273,10 +267,7 @@ void SettingsDialog::preset_text_page(const std::string& text, bool strike, bool
     underline_->setChecked(underline);
 }
 
-void SettingsDialog::show_text_tab()
-{
-    tabs_->setCurrentIndex(3);
-}
+void SettingsDialog::show_text_tab() { tabs_->setCurrentIndex(3); }
 
 void SettingsDialog::keyPressEvent(QKeyEvent* event)
 {

@@ -63,13 +63,13 @@ struct DialogBench {
 inline void quiet_offscreen_warnings()
 {
     static QtMessageHandler previous = nullptr;
-    previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context,
-                                         const QString& text) {
-        if (type == QtWarningMsg && text.startsWith("This plugin does not support"))
-            return;
-        if (previous)
-            previous(type, context, text);
-    });
+    previous = qInstallMessageHandler(
+        [](QtMsgType type, const QMessageLogContext& context, const QString& text) {
+            if (type == QtWarningMsg && text.startsWith("This plugin does not support"))
+                return;
+            if (previous)
+                previous(type, context, text);
+        });
 }
 
 inline QLineEdit* field(QWidget* dialog, const char* name)

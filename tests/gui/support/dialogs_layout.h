@@ -89,16 +89,11 @@ struct ComboInfo {
 };
 
 inline constexpr ComboInfo kCombos[] = {
-    {Kind::Pump, "item_equip", false},
-    {Kind::Pump, "item_out_equip", false},
-    {Kind::Vessel, "vess_input_equip", false},
-    {Kind::Vessel, "vess_output_equip", false},
-    {Kind::Flowmeter, "flow_input_item", false},
-    {Kind::Flowmeter, "flow_out_item", false},
-    {Kind::ControlValve, "input_1_item", true},
-    {Kind::ControlValve, "output_2_item", false},
-    {Kind::DivertValve, "dv_input_item", false},
-    {Kind::DivertValve, "dv_output_1", false},
+    {Kind::Pump, "item_equip", false},           {Kind::Pump, "item_out_equip", false},
+    {Kind::Vessel, "vess_input_equip", false},   {Kind::Vessel, "vess_output_equip", false},
+    {Kind::Flowmeter, "flow_input_item", false}, {Kind::Flowmeter, "flow_out_item", false},
+    {Kind::ControlValve, "input_1_item", true},  {Kind::ControlValve, "output_2_item", false},
+    {Kind::DivertValve, "dv_input_item", false}, {Kind::DivertValve, "dv_output_1", false},
     {Kind::DivertValve, "dv_output_2", false},
 };
 

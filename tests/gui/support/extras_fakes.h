@@ -4,8 +4,8 @@
 
 #include "about/system_info.h"
 #include "model/services.h"
-#include "support/fake_services.h"
 #include "print/printer_access.h"
+#include "support/fake_services.h"
 
 #include <QMarginsF>
 #include <QPrinter>
@@ -63,8 +63,7 @@ private:
 // Registry values, files and program starts as a test sets them.
 class ExtrasFakeLookup : public SystemLookup {
 public:
-    std::optional<std::string> registry_value(std::string_view key,
-                                              std::string_view value) override
+    std::optional<std::string> registry_value(std::string_view key, std::string_view value) override
     {
         auto it = values.find({std::string(key), std::string(value)});
         if (it == values.end())
