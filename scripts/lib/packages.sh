@@ -31,4 +31,4 @@ BUILD_PACKAGES=(g++ make cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-
 # What the tests need on top: test frameworks, a virtual X server and input tools for the
 # real-window test, PDF rendering for the print test.
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-utils
-    poppler-utils imagemagick)
+    poppler-utils imagemagick clang-format)

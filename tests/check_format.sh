@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Fails when a C++ file in the tree is not formatted by the root .clang-format.
+set -euo pipefail
+cd "$1"
+files=$(git ls-files '*.cpp' '*.h' 2>/dev/null || find src tools tests bench fuzz -name '*.cpp' -o -name '*.h')
+if ! out=$(printf '%s\n' $files | xargs clang-format --dry-run --Werror 2>&1); then
+    printf '%s\n' "$out" | grep 'warning:' | cut -d: -f1 | sort -u | sed 's/^/not formatted: /'
+    echo "Run: git ls-files '*.cpp' '*.h' | xargs clang-format -i"
+    exit 1
+fi
