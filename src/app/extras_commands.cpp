@@ -9,6 +9,7 @@
 #include "print/print_dialog.h"
 #include "print/printer_access.h"
 
+#include <QAction>
 #include <QGuiApplication>
 
 namespace flowrig {
@@ -75,13 +76,17 @@ void ExtrasCommands::open_help() { show_help_page("index.html"); }
 void wire_extras(MainWindow& window)
 {
     auto* extras = new ExtrasCommands(window);
-    window.register_command("mnuprint", [extras] { extras->open_print_dialog(); });
-    window.register_command("print", [extras] { extras->open_print_dialog(); });
-    window.register_command("mnuprinterdialog", [extras] { extras->printer_setup(); });
-    window.register_command("mnuhelp1", [extras] { extras->open_help(); });
-    window.register_command("help", [extras] { extras->open_help(); });
-    window.register_command("help_calculator", [] { show_help_page("calculator.html"); });
-    window.register_command("mnuabout", [extras] { extras->open_about_box(); });
+    const MenuActions& m = window.menu();
+    auto print = [extras] { extras->open_print_dialog(); };
+    QObject::connect(m.mnuprint, &QAction::triggered, extras, print);
+    QObject::connect(window.tools().print, &QAction::triggered, extras, print);
+    QObject::connect(m.mnuprinterdialog, &QAction::triggered, extras,
+                     [extras] { extras->printer_setup(); });
+    QObject::connect(m.mnuhelp1, &QAction::triggered, extras, [extras] { extras->open_help(); });
+    QObject::connect(&window, &MainWindow::help_requested, extras,
+                     [](const QString& page) { show_help_page(page); });
+    QObject::connect(m.mnuabout, &QAction::triggered, extras,
+                     [extras] { extras->open_about_box(); });
 
     // The desktop entry's name lets Wayland desktops match the window to its icon.
     QGuiApplication::setDesktopFileName("flowrig");

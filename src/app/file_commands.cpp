@@ -2,6 +2,7 @@
 
 #include "app/main_window.h"
 #include "editor/canvas.h"
+#include "editor/design_editor.h"
 #include "files/design_file.h"
 #include "files/design_io.h"
 #include "files/recent_caption.h"
@@ -64,11 +65,11 @@ void rebuild_canvas(Canvas& canvas, const Flowsheet& sheet, const DesignReadProg
     for (int slot : icon_slots(sheet)) {
         Kind kind = kind_of_slot(slot);
         if (progress.items_read[static_cast<size_t>(kind)])
-            step([&] { canvas.show_loaded_icon(kind, number_of_slot(slot)); });
+            step([&] { canvas.place_loaded_icon(kind, number_of_slot(slot)); });
     }
     if (progress.labels_read)
         for (int n : shown_labels(sheet))
-            step([&] { canvas.show_loaded_label(n); });
+            step([&] { canvas.place_loaded_label(n); });
 }
 
 } // namespace
@@ -109,11 +110,24 @@ bool save_design(MainWindow& window)
         return false;
     }
     show_recent(window, *name, kRecentKeepSave);
+    window.editor().set_clean();
     return true;
+}
+
+bool offer_save(MainWindow& window)
+{
+    if (!window.editor().is_modified())
+        return false;
+    AppContext& ctx = window.context();
+    if (ctx.msg().show(kSaveQuestion, kAppTitle, MsgIcon::None, MsgButtons::YesNo) !=
+        MsgAnswer::Yes)
+        return false;
+    return save_design(window);
 }
 
 bool open_design(MainWindow& window)
 {
+    offer_save(window);
     AppContext& ctx = window.context();
     std::optional<std::string> name =
         ctx.files->open_file_name(open_filters(), kOpenSelectedFilter);
@@ -135,8 +149,7 @@ bool open_design_file(MainWindow& window, const std::string& path)
         return false;
     }
 
-    // The design on screen goes first, so nothing of it lingers beside the new one.
-    canvas.clear_sim();
+    // Reading clears the design first, so nothing of it lingers beside the new one.
     std::optional<RunError> failure;
     DesignReadProgress progress;
     try {
@@ -152,19 +165,20 @@ bool open_design_file(MainWindow& window, const std::string& path)
             failure = e;
     }
 
+    // Another design: no undo reaches back across an open. Showing it draws the
+    // connection lines and the loaded shapes at once.
     if (!failure) {
-        // The connection lines and the loaded shapes at once.
-        canvas.redraw_all();
+        window.editor().replace_design();
         show_recent(window, path, kRecentKeepOpen);
         return true;
     }
     // A partly read design may hold cells the drawing cannot use; its faults are
     // not reported a second time.
     QuietMessages quiet;
-    try {
-        redraw_canvas(ctx.sheet, canvas, quiet);
-    } catch (const RunError&) {
-    }
+    Messages* loud = ctx.messages;
+    ctx.messages = &quiet;
+    window.editor().replace_design();
+    ctx.messages = loud;
     report_failure(ctx.msg(), open_failure_message(*failure));
     return false;
 }
@@ -175,30 +189,33 @@ void filenewpro(MainWindow& window)
     MsgAnswer answer = ctx.msg().show(kSaveQuestion, kAppTitle, MsgIcon::None, MsgButtons::YesNo);
     if (answer == MsgAnswer::Yes)
         save_design(window); // a cancelled or failed save still ends in a cleared design
-    window.canvas()->clear_sim();
+    window.context().sheet.clear_design();
+    window.editor().replace_design();
 }
 
 void wire_files(MainWindow& window)
 {
     MainWindow* w = &window;
+    const MenuActions& m = window.menu();
+    const ToolbarActions& t = window.tools();
     auto new_design = [w](bool repaint) {
         filenewpro(*w);
-        w->canvas()->clear_sim();
-        w->canvas()->clear();
         if (repaint)
             w->update();
     };
-    window.register_command("mnunew", [new_design] { new_design(true); });
-    window.register_command("tbnew", [new_design] { new_design(false); });
-    window.register_command("mnuopen", [w] { open_design(*w); });
-    window.register_command("tbopen", [w] { open_design(*w); });
-    window.register_command("mnusaveas", [w] { save_design(*w); });
-    window.register_command("tbsave", [w] { save_design(*w); });
+    QObject::connect(m.mnunew, &QAction::triggered, w, [new_design] { new_design(true); });
+    QObject::connect(t.tbnew, &QAction::triggered, w, [new_design] { new_design(false); });
+    QObject::connect(m.mnuopen, &QAction::triggered, w, [w] { open_design(*w); });
+    QObject::connect(t.tbopen, &QAction::triggered, w, [w] { open_design(*w); });
+    QObject::connect(m.mnusaveas, &QAction::triggered, w, [w] { save_design(*w); });
+    QObject::connect(t.tbsave, &QAction::triggered, w, [w] { save_design(*w); });
     // The recent-file entry opens the file it names.
-    window.register_command("mnufile1", [w] {
+    QObject::connect(m.mnufile1[0], &QAction::triggered, w, [w] {
         std::string name = recent_file_name(*w);
-        if (!name.empty())
-            open_design_file(*w, name);
+        if (name.empty())
+            return;
+        offer_save(*w);
+        open_design_file(*w, name);
     });
 }
 

@@ -25,18 +25,23 @@ std::vector<FileFilter> open_filters();
 // name does nothing; a failure shows its warning box. True when the file was written.
 bool save_design(MainWindow& window);
 
-// `open_design`: ask for a name and open that design (see open_design_file).
+// When the design has changed, the question New asks; Yes saves (its dialog may be
+// cancelled). True when it saved.
+bool offer_save(MainWindow& window);
+
+// `open_design`: a changed design is offered for saving first; then ask for a
+// name and open that design (see open_design_file).
 bool open_design(MainWindow& window);
 
 // Open a named design. A file that cannot be read leaves the design as it was.
-// Otherwise the design on screen is cleared (`clear_sim`), the file read, the icons
-// and labels rebuilt and the connections and shapes drawn. A fault part way keeps
+// Otherwise the design is cleared, the file read, the icons and labels placed and
+// the connections and shapes drawn; the undo history starts afresh. A fault part way keeps
 // what was read until then, on screen too, and shows its warning box. True when
 // the whole file was read and shown.
 bool open_design_file(MainWindow& window, const std::string& path);
 
 // `filenewpro`: ask whether to save; Yes saves (its dialog may be cancelled), then
-// either answer clears the design.
+// either answer clears the design and starts the undo history afresh.
 void filenewpro(MainWindow& window);
 
 // The first recent-file entry, and the name of the file it stands for (empty until

@@ -7,6 +7,7 @@
 #include "calculator/ui/calculator_window.h"
 #include "dialogs/property_dialogs.h"
 #include "editor/canvas.h"
+#include "editor/design_editor.h"
 #include "editor/editor_commands.h"
 #include "model/report_error.h"
 #include "settings/ui/settings_commands.h"
@@ -41,10 +42,14 @@ namespace {
 // widens every column by the grid cell width of the settings.
 constexpr double kDesignColumnTwips = 600;
 constexpr double kStatusPanelTwips = 2540;
+constexpr const char* kChangedText = "Changed";
+
+using MenuSlot = QAction* MenuActions::*;
 
 struct MenuEntry {
-    const char* name;    // control name, also the command's name
+    const char* name;    // control name
     const char* caption; // "-" for a separator
+    MenuSlot slot = nullptr;
     bool visible = true;
     bool checked = false;
 };
@@ -60,53 +65,66 @@ const std::vector<Menu>& menu_tree()
     static const std::vector<Menu> tree = {
         {"mnufile",
          "&File",
-         {{"mnunew", "&New"},
-          {"mnuopen", "&Open"},
-          {"mnuhyp", "-"},
-          {"mnusave", "&Save", false},
-          {"mnusaveas", "save &As"},
-          {"mnuhyp1", "-"},
-          {"mnuprinterdialog", "&Printer"},
-          {"mnuprint", "&Print"},
-          {"mnuhyp2", "-"},
-          {"mnufile1", "&file1", false},
-          {"mnufile1", "&file2", false},
-          {"mnufile1", "&file3", false},
-          {"mnuhyp5", "-"},
-          {"mnuexit", "&Exit"}}},
+         {{"mnunew", "&New", &MenuActions::mnunew},
+          {"mnuopen", "&Open", &MenuActions::mnuopen},
+          {"mnuhyp", "-", nullptr},
+          {"mnusave", "&Save", &MenuActions::mnusave, false},
+          {"mnusaveas", "save &As", &MenuActions::mnusaveas},
+          {"mnuhyp1", "-", nullptr},
+          {"mnuprinterdialog", "&Printer", &MenuActions::mnuprinterdialog},
+          {"mnuprint", "&Print", &MenuActions::mnuprint},
+          {"mnuhyp2", "-", nullptr},
+          {"mnufile1", "&file1", nullptr, false},
+          {"mnufile1", "&file2", nullptr, false},
+          {"mnufile1", "&file3", nullptr, false},
+          {"mnuhyp5", "-", nullptr},
+          {"mnuexit", "&Exit", &MenuActions::mnuexit}}},
         {"mnuedit",
          "&Edit",
-         {{"mnudeleteline", "&Delete line"},
-          {"mnuedititem", "delete i&Tem"},
-          {"mnuhyp222", "-"},
-          {"mnueditext", "&Edit text"},
-          {"mnuhyp333", "-"},
-          {"mnuclearall", "&Clear all"}}},
+         {{"mnudeleteline", "&Delete line", &MenuActions::mnudeleteline},
+          {"mnuedititem", "delete i&Tem", &MenuActions::mnuedititem},
+          {"mnuhyp222", "-", nullptr},
+          {"mnueditext", "&Edit text", &MenuActions::mnueditext},
+          {"mnuhyp333", "-", nullptr},
+          {"mnuclearall", "&Clear all", &MenuActions::mnuclearall},
+          {"mnuhyp444", "-", nullptr},
+          {"mnuundo", "&Undo", &MenuActions::mnuundo},
+          {"mnuredo", "&Redo", &MenuActions::mnuredo}}},
         {"mnuinsert",
          "&Insert",
-         {{"mnuinserttext", "&Text"},
-          {"mnuhyp999", "-"},
-          {"mnucontrolvalve", "&Control Valve"},
-          {"mnuflowmeter", "&Flowmeters"},
-          {"mnupump", "&Pump"},
-          {"mnuvalves", "&Valves"},
-          {"mnuvessels", "v&Essels"}}},
+         {{"mnuinserttext", "&Text", &MenuActions::mnuinserttext},
+          {"mnuhyp999", "-", nullptr},
+          {"mnucontrolvalve", "&Control Valve", &MenuActions::mnucontrolvalve},
+          {"mnuflowmeter", "&Flowmeters", &MenuActions::mnuflowmeter},
+          {"mnupump", "&Pump", &MenuActions::mnupump},
+          {"mnuvalves", "&Valves", &MenuActions::mnuvalves},
+          {"mnuvessels", "v&Essels", &MenuActions::mnuvessels}}},
         {"mnudraw",
          "&Draw",
-         {{"mnuprosolid", "&Solid", true, true},
-          {"mnuprodashed", "&Dashed"},
-          {"mnuhyp111", "-"},
-          {"mnuproline", "&Line"},
-          {"mnuprodline", "dl&Ine"},
-          {"mnuproarrow", "&Arrow"},
-          {"mnuprocircle", "&Circle"},
-          {"mnuprosquare", "&Square"}}},
-        {"mnudisplay", "&Display", {{"mnugrid", "&Grid", true, true}, {"mnucal", "&Calculator"}}},
-        {"mnufunctions", "&Functions", {{"mnustart", "&Start"}, {"mnustop", "s&Top"}}},
+         {{"mnuprosolid", "&Solid", &MenuActions::mnuprosolid, true, true},
+          {"mnuprodashed", "&Dashed", &MenuActions::mnuprodashed},
+          {"mnuhyp111", "-", nullptr},
+          {"mnuproline", "&Line", &MenuActions::mnuproline},
+          {"mnuprodline", "dl&Ine", &MenuActions::mnuprodline},
+          {"mnuproarrow", "&Arrow", &MenuActions::mnuproarrow},
+          {"mnuprocircle", "&Circle", &MenuActions::mnuprocircle},
+          {"mnuprosquare", "&Square", &MenuActions::mnuprosquare}}},
+        {"mnudisplay",
+         "&Display",
+         {{"mnugrid", "&Grid", &MenuActions::mnugrid, true, true},
+          {"mnucal", "&Calculator", &MenuActions::mnucal}}},
+        {"mnufunctions",
+         "&Functions",
+         {{"mnustart", "&Start", &MenuActions::mnustart},
+          {"mnustop", "s&Top", &MenuActions::mnustop}}},
         {"mnupropertites",
          "&Properties",
-         {{"mnutime", "&p&Roperties"}, {"mnufluid", "&Fluid", false}}},
-        {"mnuhelp", "&Help", {{"mnuhelp1", "&Help"}, {"mnuabout", "&About"}}},
+         {{"mnutime", "&p&Roperties", &MenuActions::mnutime},
+          {"mnufluid", "&Fluid", &MenuActions::mnufluid, false}}},
+        {"mnuhelp",
+         "&Help",
+         {{"mnuhelp1", "&Help", &MenuActions::mnuhelp1},
+          {"mnuabout", "&About", &MenuActions::mnuabout}}},
     };
     return tree;
 }
@@ -115,23 +133,24 @@ struct ToolButton {
     const char* key;
     const char* tooltip;
     const char* image_key;
+    QAction* ToolbarActions::*slot;
 };
 
 const ToolButton kToolButtons[] = {
-    {"tbnew", "New Design", "inew"},
-    {"tbopen", "open file", "iopen"},
-    {"tbsave", "Save", "isave"},
-    {"delete", "Delete", "idelete"},
-    {"print", "Print", "iprint"},
-    {"nor", "Flowmeter", "iflowmeter"},
-    {"gand", "Pump", "ipump"},
-    {"nand", "Vessel", "ivess"},
-    {"orgate", "Control Valve", "i2way"},
-    {"ngate", "Valve", "i3way"},
-    {"time", "Time", "itimer"},
-    {"tblstart", "Start Process", "igo"},
-    {"tblstop", "Stop Process", "istop"},
-    {"tblclear", "Clear Data", "iclear"},
+    {"tbnew", "New Design", "inew", &ToolbarActions::tbnew},
+    {"tbopen", "open file", "iopen", &ToolbarActions::tbopen},
+    {"tbsave", "Save", "isave", &ToolbarActions::tbsave},
+    {"delete", "Delete", "idelete", &ToolbarActions::del},
+    {"print", "Print", "iprint", &ToolbarActions::print},
+    {"nor", "Flowmeter", "iflowmeter", &ToolbarActions::nor},
+    {"gand", "Pump", "ipump", &ToolbarActions::gand},
+    {"nand", "Vessel", "ivess", &ToolbarActions::nand},
+    {"orgate", "Control Valve", "i2way", &ToolbarActions::orgate},
+    {"ngate", "Valve", "i3way", &ToolbarActions::ngate},
+    {"time", "Time", "itimer", &ToolbarActions::time},
+    {"tblstart", "Start Process", "igo", &ToolbarActions::tblstart},
+    {"tblstop", "Stop Process", "istop", &ToolbarActions::tblstop},
+    {"tblclear", "Clear Data", "iclear", &ToolbarActions::tblclear},
 };
 
 QColor colour_of(std::uint32_t c) { return QColor(red_of(c), green_of(c), blue_of(c)); }
@@ -152,14 +171,19 @@ MainWindow::MainWindow(AppContext& ctx, MainWindowOptions options)
         splash->show();
         QCoreApplication::processEvents();
     }
-    canvas_ = new Canvas(ctx_, this);
+    editor_ = new DesignEditor(ctx_, this);
+    canvas_ = new Canvas(ctx_, *editor_, this);
     setCentralWidget(canvas_);
-    new PropertyDialogs(ctx_, this); // fills the open and seed hooks
+    auto* dialogs = new PropertyDialogs(ctx_, this);
+    editor_->set_seeds(dialogs);
+    connect(canvas_, &Canvas::property_dialog_requested, dialogs, [dialogs](Kind kind, int index) {
+        dialogs->open_property_dialog(kind, index, Qt::RightButton);
+    });
     build_menus();
     build_toolbar();
     build_grid();
     build_status_bar();
-    wire_editor(*this);
+    new EditorCommands(*this);
     wire_run(*this);
     wire_files(*this);
     wire_settings_dialog(*this);
@@ -182,9 +206,9 @@ void MainWindow::build_menus()
                 a = m->addSeparator();
             } else {
                 a = m->addAction(e.caption);
-                QString name = e.name;
-                connect(a, &QAction::triggered, this, [this, name] { run_command(name); });
             }
+            if (e.slot)
+                menu_.*e.slot = a;
             a->setObjectName(e.name);
             a->setVisible(e.visible);
             if (!e.visible)
@@ -194,6 +218,7 @@ void MainWindow::build_menus()
                 a->setChecked(true);
             }
             if (std::string_view(e.name) == "mnufile1") {
+                menu_.mnufile1[static_cast<size_t>(file_index)] = a;
                 a->setProperty("index", file_index++);
                 a->setEnabled(true);
             }
@@ -202,31 +227,35 @@ void MainWindow::build_menus()
         }
     }
     // Entries ticked at times keep a check mark slot.
-    actions_["mnuprodashed"]->setCheckable(true);
+    menu_.mnuprosolid->setCheckable(true);
+    menu_.mnuprodashed->setCheckable(true);
     // Keyboard shortcuts on top of the access keys.
-    actions_["mnunew"]->setShortcut(QKeySequence::New);
-    actions_["mnuopen"]->setShortcut(QKeySequence::Open);
-    actions_["mnusaveas"]->setShortcut(QKeySequence::Save);
-    actions_["mnuprint"]->setShortcut(QKeySequence::Print);
-    actions_["mnuexit"]->setShortcut(QKeySequence::Quit);
-    actions_["mnustart"]->setShortcut(Qt::Key_F5);
-    actions_["mnustop"]->setShortcut(Qt::SHIFT | Qt::Key_F5);
+    menu_.mnunew->setShortcut(QKeySequence::New);
+    menu_.mnuopen->setShortcut(QKeySequence::Open);
+    menu_.mnusaveas->setShortcut(QKeySequence::Save);
+    menu_.mnuprint->setShortcut(QKeySequence::Print);
+    menu_.mnuexit->setShortcut(QKeySequence::Quit);
+    menu_.mnustart->setShortcut(Qt::Key_F5);
+    menu_.mnustop->setShortcut(Qt::SHIFT | Qt::Key_F5);
 
-    register_command("mnuexit", [this] {
+    connect(menu_.mnuexit, &QAction::triggered, this, [this] {
+        if (!may_close())
+            return;
         shutdown(true);
         end_program();
     });
-    register_command("mnucal", [this] {
+    connect(menu_.mnucal, &QAction::triggered, this, [this] {
         if (calculator_.isNull())
             calculator_ = new CalculatorWindow(
-                ctx_.msg(), *ctx_.clipboard, [this] { run_command("help_calculator"); }, this);
+                ctx_.msg(), *ctx_.clipboard, [this] { emit help_requested("calculator.html"); },
+                this);
         calculator_->show();
         calculator_->raise();
         calculator_->activateWindow();
     });
-    register_command("mnugrid", [this] {
+    connect(menu_.mnugrid, &QAction::triggered, this, [this] {
         // The entry is checkable, so Qt has already flipped the tick.
-        grid_->setVisible(actions_["mnugrid"]->isChecked());
+        grid_->setVisible(menu_.mnugrid->isChecked());
     });
 }
 
@@ -241,8 +270,7 @@ void MainWindow::build_toolbar()
         a->setObjectName(b.key);
         a->setToolTip(b.tooltip);
         a->setProperty("image_key", b.image_key);
-        QString key = b.key;
-        connect(a, &QAction::triggered, this, [this, key] { run_command(key); });
+        tools_.*b.slot = a;
         if (QWidget* w = toolbar_->widgetForAction(a))
             w->setObjectName(b.key);
     }
@@ -275,11 +303,22 @@ void MainWindow::build_status_bar()
         statusBar()->addWidget(l);
         panels_[i] = l;
     }
+    // After the six: whether the design has changed since it was last saved,
+    // opened or begun.
+    auto* changed = new QLabel;
+    changed->setObjectName("panel7");
+    changed->setFrameShape(QFrame::Panel);
+    changed->setFrameShadow(QFrame::Sunken);
+    changed->setFixedWidth(canvas_->to_pixels(kStatusPanelTwips));
+    statusBar()->addWidget(changed);
+    panels_[6] = changed;
+    connect(editor_, &DesignEditor::modified_changed, changed,
+            [changed](bool modified) { changed->setText(modified ? kChangedText : ""); });
 }
 
 QLabel* MainWindow::status_panel(int number) const
 {
-    return (number >= 1 && number <= 6) ? panels_[number - 1] : nullptr;
+    return (number >= 1 && number <= 7) ? panels_[number - 1] : nullptr;
 }
 
 void MainWindow::wait_for_splash(QPointer<SplashWindow> splash, const QElapsedTimer& clock)
@@ -330,6 +369,7 @@ void MainWindow::start_up(QPointer<SplashWindow> splash, const QElapsedTimer& sp
             PrivateProfile profile(options_.settings_path.empty() ? default_settings_path()
                                                                   : options_.settings_path);
             WindowSettings w = read_settings(profile, ctx_.settings);
+            start_settings_ = w;
             resize(std::max(1, canvas_->to_pixels(w.window_width)),
                    std::max(1, canvas_->to_pixels(w.window_height)));
             requested_twips_ = QSizeF(w.window_width, w.window_height);
@@ -359,21 +399,55 @@ SettingsDialog* MainWindow::settings_dialog()
 {
     if (settings_dialog_.isNull()) {
         settings_dialog_ = new SettingsDialog(ctx_, this);
+        connect_settings_dialog(*this, *settings_dialog_);
         settings_dialog_->load_settings_dialog();
     }
     return settings_dialog_;
 }
 
-void MainWindow::register_command(const QString& name, std::function<void()> command)
-{
-    commands_[name] = std::move(command);
-}
-
 void MainWindow::run_command(const QString& name)
 {
-    auto it = commands_.find(name);
-    if (it != commands_.end() && it->second)
-        it->second();
+    if (name == "escape") {
+        emit escape_pressed();
+        return;
+    }
+    if (name == "help") {
+        emit help_requested("index.html");
+        return;
+    }
+    if (name == "help_calculator") {
+        emit help_requested("calculator.html");
+        return;
+    }
+    for (QAction* a : toolbar_->actions())
+        if (a->objectName() == name) {
+            a->trigger();
+            return;
+        }
+    if (QAction* a = action(name)) {
+        a->trigger();
+        return;
+    }
+    qFatal("no command named %s", qPrintable(name));
+}
+
+void MainWindow::sync_style_ticks()
+{
+    const int style = ctx_.draw.draw_style;
+    menu_.mnuprosolid->setChecked(style == 0);
+    menu_.mnuprodashed->setChecked(style == 1);
+}
+
+bool MainWindow::may_close()
+{
+    if (!editor_->is_modified())
+        return true;
+    switch (
+        ctx_.msg().show(kCloseQuestion, kAppTitle, MsgIcon::Question, MsgButtons::YesNoCancel)) {
+    case MsgAnswer::Yes: return save_design(*this);
+    case MsgAnswer::No: return true;
+    default: return false;
+    }
 }
 
 QAction* MainWindow::action(const QString& name) const
@@ -428,11 +502,11 @@ void MainWindow::showEvent(QShowEvent* event)
 void MainWindow::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape) {
-        run_command("escape");
+        emit escape_pressed();
         return;
     }
     if (event->key() == Qt::Key_F1) {
-        run_command("help");
+        emit help_requested("index.html");
         return;
     }
     QMainWindow::keyPressEvent(event);
@@ -458,6 +532,10 @@ void MainWindow::shutdown(bool from_exit)
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
+    if (!shut_down_ && !may_close()) {
+        event->ignore();
+        return;
+    }
     shutdown(false);
     event->accept();
     end_program();

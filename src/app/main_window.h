@@ -7,7 +7,7 @@
 #include <QPointer>
 #include <QSizeF>
 
-#include <functional>
+#include <array>
 #include <map>
 #include <memory>
 
@@ -20,6 +20,7 @@ namespace flowrig {
 
 class Canvas;
 class CalculatorWindow;
+class DesignEditor;
 class SettingsDialog;
 class SplashWindow;
 
@@ -28,9 +29,78 @@ struct MainWindowOptions {
     std::string settings_path; // flowrig.ini; empty: the default location
 };
 
+// Every menu entry that runs a command, by its control name. The parts connect to
+// these members, so a misspelt command does not compile.
+struct MenuActions {
+    // File
+    QAction* mnunew = nullptr;
+    QAction* mnuopen = nullptr;
+    QAction* mnusave = nullptr;
+    QAction* mnusaveas = nullptr;
+    QAction* mnuprinterdialog = nullptr;
+    QAction* mnuprint = nullptr;
+    std::array<QAction*, 3> mnufile1{}; // the recent-file entries
+    QAction* mnuexit = nullptr;
+    // Edit
+    QAction* mnudeleteline = nullptr;
+    QAction* mnuedititem = nullptr;
+    QAction* mnueditext = nullptr;
+    QAction* mnuclearall = nullptr;
+    QAction* mnuundo = nullptr;
+    QAction* mnuredo = nullptr;
+    // Insert
+    QAction* mnuinserttext = nullptr;
+    QAction* mnucontrolvalve = nullptr;
+    QAction* mnuflowmeter = nullptr;
+    QAction* mnupump = nullptr;
+    QAction* mnuvalves = nullptr;
+    QAction* mnuvessels = nullptr;
+    // Draw
+    QAction* mnuprosolid = nullptr;
+    QAction* mnuprodashed = nullptr;
+    QAction* mnuproline = nullptr;
+    QAction* mnuprodline = nullptr;
+    QAction* mnuproarrow = nullptr;
+    QAction* mnuprocircle = nullptr;
+    QAction* mnuprosquare = nullptr;
+    // Display
+    QAction* mnugrid = nullptr;
+    QAction* mnucal = nullptr;
+    // Functions
+    QAction* mnustart = nullptr;
+    QAction* mnustop = nullptr;
+    // Properties
+    QAction* mnutime = nullptr;
+    QAction* mnufluid = nullptr;
+    // Help
+    QAction* mnuhelp1 = nullptr;
+    QAction* mnuabout = nullptr;
+};
+
+// The toolbar's buttons by their keys ("delete" is a word of the language: `del`).
+struct ToolbarActions {
+    QAction* tbnew = nullptr;
+    QAction* tbopen = nullptr;
+    QAction* tbsave = nullptr;
+    QAction* del = nullptr;
+    QAction* print = nullptr;
+    QAction* nor = nullptr;
+    QAction* gand = nullptr;
+    QAction* nand = nullptr;
+    QAction* orgate = nullptr;
+    QAction* ngate = nullptr;
+    QAction* time = nullptr;
+    QAction* tblstart = nullptr;
+    QAction* tblstop = nullptr;
+    QAction* tblclear = nullptr;
+};
+
+// The question closing the window or File, Exit asks when the design has changed.
+inline constexpr const char* kCloseQuestion = "Save changes to the design before closing?";
+
 // `Form1`: the one main window. It owns the shared state, builds the menu tree,
-// the toolbar, the results grid and the status bar, and dispatches every command
-// by its control name or toolbar key to the part that owns it.
+// the toolbar, the results grid and the status bar; the parts connect to its
+// actions and signals.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 
@@ -39,15 +109,27 @@ public:
     ~MainWindow() override;
 
     AppContext& context() { return ctx_; }
+    DesignEditor& editor() const { return *editor_; }
     Canvas* canvas() const { return canvas_; }
     QTableWidget* grid() const { return grid_; }
     QToolBar* toolbar() const { return toolbar_; }
-    QLabel* status_panel(int number) const; // 1 to 6
+    QLabel* status_panel(int number) const; // 1 to 6; 7 tells whether the design changed
 
-    // Commands by menu control name ("mnupump") or toolbar key ("gand").
-    void register_command(const QString& name, std::function<void()> command);
+    const MenuActions& menu() const { return menu_; }
+    const ToolbarActions& tools() const { return tools_; }
+    // A menu entry (control name) or toolbar button (key) by name, for tests and
+    // scripts; also "escape", "help" and "help_calculator". An unknown name is a
+    // fault of the caller and ends the program.
     void run_command(const QString& name);
     QAction* action(const QString& name) const;
+
+    // The Draw menu's Solid and Dashed ticks from the one line style.
+    void sync_style_ticks();
+
+    // File, Exit and the close box: when the design has changed, ask whether to
+    // save it first. False when the program stays open (Cancel, or a Save As that
+    // did not save).
+    bool may_close();
 
     // The settings dialog, created (and refilled) on first use after a close.
     SettingsDialog* settings_dialog();
@@ -60,6 +142,9 @@ public:
     // True once shutdown has begun: a run in progress ends at its next check.
     bool shutting_down() const { return shut_down_; }
 
+    // What start-up read from the settings file (the look before the first Apply).
+    const WindowSettings& start_settings() const { return start_settings_; }
+
     // Twips of the window's outer and inner size.
     double width_twips() const;
     double height_twips() const;
@@ -68,6 +153,12 @@ public:
     // Size the results grid from the window (full width; grid height setting x
     // inner height / outer height).
     void apply_grid_resize_rule();
+
+signals:
+    // Esc while the main window is active.
+    void escape_pressed();
+    // F1, or a window's own help key: the help page to show.
+    void help_requested(const QString& page);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -87,15 +178,18 @@ private:
 
     AppContext& ctx_;
     MainWindowOptions options_;
+    DesignEditor* editor_ = nullptr;
     Canvas* canvas_ = nullptr;
     QToolBar* toolbar_ = nullptr;
     QTableWidget* grid_ = nullptr;
-    QLabel* panels_[6] = {};
+    QLabel* panels_[7] = {};
     QPointer<SettingsDialog> settings_dialog_;
     QPointer<CalculatorWindow> calculator_;
-    std::map<QString, std::function<void()>> commands_;
+    MenuActions menu_;
+    ToolbarActions tools_;
     std::map<QString, QAction*> actions_;
     bool shut_down_ = false;
+    WindowSettings start_settings_;
     QSizeF requested_twips_;
     QSize requested_pixels_;
 };

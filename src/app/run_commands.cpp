@@ -4,11 +4,12 @@
 #include "app/qt_services.h"
 #include "app/run_window_host.h"
 #include "editor/canvas.h"
-#include "editor/canvas_item.h"
+#include "editor/design_editor.h"
 #include "settings/ui/settings_dialog.h"
 #include "simulation/capture.h"
 #include "simulation/run_controller.h"
 
+#include <QAction>
 #include <QLineEdit>
 
 namespace flowrig {
@@ -50,11 +51,9 @@ private:
             w.settings_dialog()->process_time_field()->setText(QString::fromStdString(text));
         };
         h.data_file_text = [&w] { return w.settings_dialog()->fields().data_file; };
-        h.icon_visible = [&w](int slot) {
-            CanvasItem* icon = w.canvas()->icon(kind_of_slot(slot), number_of_slot(slot));
-            return icon != nullptr && !icon->isHidden();
-        };
-        h.redraw_lines = [&w] { w.context().redraw_lines(); };
+        // The design knows what is placed; the run fills the results grid from it.
+        h.icon_visible = [&w](int slot) { return w.context().sheet.is_placed(slot); };
+        h.redraw_lines = [&w] { w.canvas()->redraw_connections(); };
         return h;
     }
 
@@ -71,14 +70,23 @@ private:
 void wire_run(MainWindow& window)
 {
     auto* run = new WindowRun(window);
-    auto start = [run] { run->controller().startpro(); };
+    DesignEditor* editor = &window.editor();
+    auto start = [run, editor] {
+        // No undo or redo while the run goes on: it reads the design at every step.
+        const bool was_running = editor->running();
+        editor->set_running(true);
+        run->controller().startpro();
+        editor->set_running(was_running);
+    };
     auto stop = [run] { run->controller().request_stop(); };
     auto clear = [run] { run->controller().clear_data(); };
-    window.register_command("mnustart", start);
-    window.register_command("tblstart", start);
-    window.register_command("mnustop", stop);
-    window.register_command("tblstop", stop);
-    window.register_command("tblclear", clear);
+    const MenuActions& m = window.menu();
+    const ToolbarActions& t = window.tools();
+    QObject::connect(m.mnustart, &QAction::triggered, run, start);
+    QObject::connect(t.tblstart, &QAction::triggered, run, start);
+    QObject::connect(m.mnustop, &QAction::triggered, run, stop);
+    QObject::connect(t.tblstop, &QAction::triggered, run, stop);
+    QObject::connect(t.tblclear, &QAction::triggered, run, clear);
 }
 
 RunController* run_controller_of(MainWindow& window)

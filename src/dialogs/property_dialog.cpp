@@ -1,6 +1,7 @@
 #include "dialogs/property_dialog.h"
 
 #include "app/app_context.h"
+#include "editor/design_editor.h"
 #include "model/report_error.h"
 #include "model/run_error.h"
 
@@ -172,20 +173,24 @@ void PropertyDialog::apply()
             return;
         int s = slot();
         int n = s - kind_info(kind_).slot_base;
-        ctx_.sheet.at(attr::kConfigured, s) = Cell::boolean(true);
-        for (const Stored& stored : tables_.stored)
-            ctx_.sheet.at(stored.attribute, s) = stored_value(stored);
-        for (const Link& link : tables_.links) {
-            std::string type = ss(link.type->currentText());
-            std::string number = ss(link.number->text());
-            if (link.end == End::Input)
-                link_input_item(ctx_.sheet, kind_, n, type, number, tables_.pump_rule);
-            else
-                link_output_item(ctx_.sheet, kind_, n, type, number,
-                                 link.end == End::Output1 ? OutputEnd::First : OutputEnd::Second,
-                                 tables_.pump_rule);
-        }
-        ctx_.redraw();
+        // One edit: the item's cells, both sides of each link and the unlinking of an
+        // old neighbour. Recording it redraws the canvas.
+        ctx_.editor->edit(QString("Change %1 %2").arg(kind_name(kind_)).arg(n), [&] {
+            ctx_.sheet.at(attr::kConfigured, s) = Cell::boolean(true);
+            for (const Stored& stored : tables_.stored)
+                ctx_.sheet.at(stored.attribute, s) = stored_value(stored);
+            for (const Link& link : tables_.links) {
+                std::string type = ss(link.type->currentText());
+                std::string number = ss(link.number->text());
+                if (link.end == End::Input)
+                    link_input_item(ctx_.sheet, kind_, n, type, number, tables_.pump_rule);
+                else
+                    link_output_item(ctx_.sheet, kind_, n, type, number,
+                                     link.end == End::Output1 ? OutputEnd::First
+                                                              : OutputEnd::Second,
+                                     tables_.pump_rule);
+            }
+        });
     });
 }
 

@@ -15,17 +15,9 @@ namespace flowrig {
 PropertyDialogs::PropertyDialogs(AppContext& ctx, QWidget* window)
     : QObject(window), ctx_(ctx), window_(window)
 {
-    ctx_.open_property_dialog = [this](Kind kind, int index, int button) {
-        open_property_dialog(kind, index, static_cast<Qt::MouseButton>(button));
-    };
-    ctx_.seed_item = [this](Kind kind, int slot) { seed_item(kind, slot); };
 }
 
-PropertyDialogs::~PropertyDialogs()
-{
-    ctx_.open_property_dialog = [](Kind, int, int) {};
-    ctx_.seed_item = [](Kind, int) {};
-}
+PropertyDialogs::~PropertyDialogs() = default;
 
 PropertyDialog* PropertyDialogs::dialog(Kind kind) const
 {
@@ -53,7 +45,7 @@ PropertyDialog* PropertyDialogs::ensure(Kind kind)
 void PropertyDialogs::open_property_dialog(Kind kind, int index, Qt::MouseButton button)
 {
     trap(ctx_.msg(), [&] {
-        if (button != Qt::RightButton || ctx_.delete_mode())
+        if (button != Qt::RightButton)
             return;
         PropertyDialog* d = ensure(kind);
         d->set_item_number(index);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/design_editor.h"
 #include "model/cell.h"
 #include "model/flowsheet.h"
 
@@ -18,9 +19,8 @@ struct AppContext;
 class PropertyDialog;
 
 // The five property dialogs, each created on first use and gone after Okay or its
-// close box. Constructing this fills the context's `open_property_dialog` and
-// `seed_item` hooks; destroying it empties them again.
-class PropertyDialogs : public QObject {
+// close box. A newly placed item takes its first cells from them.
+class PropertyDialogs : public QObject, public ItemSeeds {
     Q_OBJECT
 
 public:
@@ -28,15 +28,15 @@ public:
     PropertyDialogs(AppContext& ctx, QWidget* window);
     ~PropertyDialogs() override;
 
-    // A mouse button going down on item `index`'s icon: the right button (outside
-    // delete mode) opens the kind's dialog on that item.
+    // A mouse button going down on item `index`'s icon: the right button opens the
+    // kind's dialog on that item (the canvas asks only outside delete mode).
     void open_property_dialog(Kind kind, int index, Qt::MouseButton button);
 
     // The cells a newly placed item of `kind` takes from the kind's dialog as it
     // stands; the dialog is created hidden, with its design defaults, when absent.
     std::vector<std::pair<int, Cell>> seed_values(Kind kind);
     // Write those cells into `slot` (error 9 for a slot outside the table).
-    void seed_item(Kind kind, int slot);
+    void seed_item(Kind kind, int slot) override;
 
     // The kind's dialog while it exists (shown or hidden), else nullptr.
     PropertyDialog* dialog(Kind kind) const;

@@ -2,80 +2,30 @@
 
 #include "app/app_context.h"
 #include "editor/canvas_item.h"
+#include "editor/design_editor.h"
 #include "editor/shape_painter.h"
 #include "model/drawing.h"
 #include "model/flowsheet.h"
 #include "model/report_error.h"
 #include "model/run_error.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QRubberBand>
 
 #include <cmath>
 
-// The built-in bitmaps live in the static GUI library, whose resource object the
-// linker keeps only when something names it.
-static void init_item_bitmaps() { Q_INIT_RESOURCE(icons); }
-
 namespace flowrig {
 
-namespace {
-
-constexpr const char* kItemLimitText =
-    "The number limit for this kind of item has been reached (20 items for each kind)";
-
-} // namespace
-
-QPixmap load_item_bitmap(const std::string& program_dir, Kind kind)
-{
-    const char* file = kind_info(kind).bitmap;
-    QString own = QDir(QString::fromStdString(program_dir)).filePath(file);
-    QPixmap pixmap;
-    if (!program_dir.empty() && QFileInfo(own).isFile()) {
-        if (!pixmap.load(own))
-            throw RunError(err::kInvalidPicture);
-        return pixmap;
-    }
-    static const bool registered = (init_item_bitmaps(), true);
-    (void)registered;
-    if (!pixmap.load(QString(":/icons/") + file))
-        throw RunError(err::kFileNotFound);
-    return pixmap;
-}
-
-Canvas::Canvas(AppContext& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx)
+Canvas::Canvas(AppContext& ctx, DesignEditor& editor, QWidget* parent)
+    : QWidget(parent), ctx_(ctx), editor_(editor),
+      twips_per_pixel_(logicalDpiX() > 0 ? 1440.0 / logicalDpiX() : 15.0), pool_(*this),
+      drag_(*this)
 {
     setObjectName("canvas");
-    double dpi = logicalDpiX();
-    if (dpi <= 0)
-        dpi = 96;
-    twips_per_pixel_ = 1440.0 / dpi;
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
-
-    // All controls exist from the start, hidden and disabled, in index order.
-    for (Kind kind : kAllKinds)
-        for (int n = 0; n < kItemLimit; ++n) {
-            auto* item = new CanvasItem(*this, kind, n);
-            QPointF start = icon_start(kind, n);
-            item->move(to_pixels(start.x()), to_pixels(start.y()));
-            icons_[static_cast<size_t>(kind)][static_cast<size_t>(n)] = item;
-        }
-    labels_.reserve(kLabelLimit);
-    for (int n = 0; n < kLabelLimit; ++n) {
-        auto* label = new CanvasItem(*this, n);
-        QPointF start = label_start(n);
-        label->move(to_pixels(start.x()), to_pixels(start.y()));
-        labels_.push_back(label);
-    }
-    outline_ = new QRubberBand(QRubberBand::Rectangle, this);
-    outline_->setObjectName("drag_outline");
-    outline_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    outline_->hide();
+    connect(&editor_, &DesignEditor::changed, this, &Canvas::sync_from_sheet);
 }
 
 Canvas::~Canvas() = default;
@@ -89,30 +39,6 @@ void Canvas::set_background(QColor colour)
 {
     background_ = colour;
     update();
-}
-
-QPointF Canvas::icon_start(Kind kind, int n)
-{
-    // Kinds side by side, items of a kind a little apart, all within left 60 to
-    // 180 and top 2100 to 2244.
-    int k = static_cast<int>(kind);
-    return {60.0 + 24.0 * k + 6.0 * (n % 5), 2100.0 + 7.0 * n};
-}
-
-QPointF Canvas::label_start(int n) { return {60.0 + 6.0 * (n % 13), 2496.0 + (n % 25)}; }
-
-CanvasItem* Canvas::icon(Kind kind, int n) const
-{
-    if (n < 0 || n >= kItemLimit)
-        return nullptr;
-    return icons_[static_cast<size_t>(kind)][static_cast<size_t>(n)];
-}
-
-CanvasItem* Canvas::text_label(int n) const
-{
-    if (n < 0 || n >= static_cast<int>(labels_.size()))
-        return nullptr;
-    return labels_[static_cast<size_t>(n)];
 }
 
 // ---- the back image ----
@@ -165,40 +91,36 @@ template <class Body> void Canvas::batched(Body&& body)
     body();
 }
 
-void Canvas::clear()
+void Canvas::stroke_done()
 {
-    ShapePainter(painter(), twips_per_pixel_).clear();
     if (batch_depth_ == 0) {
         end_batch();
         update();
     }
+}
+
+void Canvas::clear()
+{
+    ShapePainter(painter(), twips_per_pixel_).clear();
+    stroke_done();
 }
 
 void Canvas::line(double x1, double y1, double x2, double y2, const Pen& pen)
 {
     ShapePainter(painter(), twips_per_pixel_).line(x1, y1, x2, y2, pen);
-    if (batch_depth_ == 0) {
-        end_batch();
-        update();
-    }
+    stroke_done();
 }
 
 void Canvas::rectangle(double x1, double y1, double x2, double y2, const Pen& pen)
 {
     ShapePainter(painter(), twips_per_pixel_).rectangle(x1, y1, x2, y2, pen);
-    if (batch_depth_ == 0) {
-        end_batch();
-        update();
-    }
+    stroke_done();
 }
 
 void Canvas::circle(double cx, double cy, double radius, const Pen& pen)
 {
     ShapePainter(painter(), twips_per_pixel_).circle(cx, cy, radius, pen);
-    if (batch_depth_ == 0) {
-        end_batch();
-        update();
-    }
+    stroke_done();
 }
 
 void Canvas::paint_design(QPainter& p, double twips_per_unit, double pen_scale) const
@@ -208,20 +130,20 @@ void Canvas::paint_design(QPainter& p, double twips_per_unit, double pen_scale) 
     auto twips_box = [this](const QRect& r) {
         return QRectF(to_twips(r.x()), to_twips(r.y()), to_twips(r.width()), to_twips(r.height()));
     };
-    for (const auto& kind_icons : icons_)
-        for (CanvasItem* item : kind_icons)
+    for (Kind kind : kAllKinds)
+        for (int n = 0; n < kItemLimit; ++n) {
+            CanvasItem* item = icon(kind, n);
             if (!item->isHidden() && !item->pixmap().isNull())
                 shapes.icon(twips_box(item->contentsRect().translated(item->pos())),
                             item->pixmap());
-    for (int n = 0; n < static_cast<int>(labels_.size()); ++n) {
-        CanvasItem* label = labels_[static_cast<size_t>(n)];
-        if (label->isHidden())
+        }
+    for (int n = 0; n < kLabelLimit; ++n) {
+        CanvasItem* label = text_label(n);
+        if (label->isHidden() || n >= static_cast<int>(ctx_.sheet.labels.entries.size()))
             continue;
         try {
-            LabelStyle style = label_style(ctx_.sheet.labels, n);
-            style.strike = label->font().strikeOut();
-            style.underline = label->font().underline();
-            shapes.label(twips_box(label->geometry()), style);
+            shapes.label(twips_box(label->geometry()),
+                         ItemPool::entry_style(ctx_.sheet.labels.entry(n)));
         } catch (const RunError&) {
             // A label whose cells are not a style is not drawn.
         }
@@ -250,7 +172,13 @@ void Canvas::resizeEvent(QResizeEvent* event)
     ensure_back_image();
 }
 
-// ---- repaint ----
+// ---- showing the design ----
+
+void Canvas::sync_from_sheet()
+{
+    pool_.sync(ctx_.sheet);
+    repaint_all();
+}
 
 void Canvas::redraw_all()
 {
@@ -268,6 +196,36 @@ void Canvas::repaint_all()
 {
     update();
     redraw_all();
+}
+
+void Canvas::place_loaded_icon(Kind kind, int n)
+{
+    CanvasItem* item = icon(kind, n);
+    if (!item)
+        throw RunError(err::kOutOfBounds);
+    ItemPool::set_picture(*item, load_item_bitmap(ctx_.program_dir, kind));
+    const int s = slot_of(kind, n);
+    const QSizeF half = pool_.size_twips(*item) / 2;
+    Placement& place = ctx_.sheet.item_places[static_cast<size_t>(s)];
+    place.left =
+        to_twips(to_pixels(std::abs(ctx_.sheet.at(attr::kAnchorX, s).numeric() - half.width())));
+    place.top =
+        to_twips(to_pixels(std::abs(ctx_.sheet.at(attr::kAnchorY, s).numeric() - half.height())));
+    place.shown = true;
+}
+
+void Canvas::place_loaded_label(int n)
+{
+    CanvasItem* label = text_label(n);
+    if (!label)
+        throw RunError(err::kOutOfBounds);
+    const LabelEntry& e = ctx_.sheet.labels.entry(n);
+    pool_.style_label(n, ItemPool::entry_style(e));
+    const QSizeF half = pool_.size_twips(*label) / 2;
+    Placement& place = ctx_.sheet.label_places[static_cast<size_t>(n)];
+    place.left = to_twips(to_pixels(std::abs(e[0].numeric() - half.width())));
+    place.top = to_twips(to_pixels(std::abs(e[1].numeric() - half.height())));
+    place.shown = true;
 }
 
 // ---- drawing tools ----
@@ -294,9 +252,30 @@ void Canvas::sync_pointer()
     }
 }
 
+QString Canvas::gesture_name() const
+{
+    if (tool_.delete_line_mode())
+        return "Delete Lines";
+    if (tool_.arrow_mode())
+        return "Draw Arrow";
+    if (tool_.dline_mode())
+        return "Draw Double Line";
+    if (tool_.circle_mode())
+        return "Draw Circle";
+    if (tool_.square_mode())
+        return "Draw Rectangle";
+    return "Draw Line";
+}
+
 void Canvas::mousePressEvent(QMouseEvent* event)
 {
     QPointF p = event->position();
+    // The click that completes a shape (or the delete box) is one edit; a first
+    // click only fills the open entry, which no file holds.
+    std::unique_ptr<Flowsheet> before;
+    if (tool_.click_count() == 1)
+        before = std::make_unique<Flowsheet>(ctx_.sheet);
+    const QString name = gesture_name();
     batched([&] {
         trap(ctx_.msg(), [&] {
             // L and D are read at every press; a letter-only setting reads as 0.
@@ -305,6 +284,8 @@ void Canvas::mousePressEvent(QMouseEvent* event)
                         ctx_.msg());
         });
     });
+    if (before)
+        editor_.record(name, *before);
     sync_pointer();
 }
 
@@ -338,39 +319,7 @@ void Canvas::escape()
     sync_pointer();
 }
 
-// ---- placing ----
-
-void Canvas::show_item(Kind kind)
-{
-    int n = ctx_.sheet.count(kind);
-    if (n >= kItemLimit) {
-        ctx_.msg().warning(kItemLimitText);
-        return;
-    }
-    trap(ctx_.msg(), [&] {
-        CanvasItem* item = icon(kind, n);
-        QPointF start = icon_start(kind, n);
-        item->move(to_pixels(start.x()), to_pixels(start.y()));
-        item->show();
-        item->raise();
-        item->setEnabled(true);
-        QPixmap bitmap = load_item_bitmap(ctx_.program_dir, kind);
-        item->setPixmap(bitmap);
-        item->setFixedSize(bitmap.size() + QSize(2, 2));
-        ctx_.seed_item(kind, slot_of(kind, n));
-        ctx_.sheet.count(kind) = n + 1;
-    });
-}
-
 // ---- drag and drop ----
-
-QWidget* Canvas::top_child_at(QPoint pos) const
-{
-    QWidget* w = childAt(pos);
-    while (w && w->parentWidget() != this)
-        w = w->parentWidget();
-    return w;
-}
 
 void Canvas::mark_dragged_over(QWidget* widget)
 {
@@ -381,40 +330,43 @@ void Canvas::mark_dragged_over(QWidget* widget)
          [&] { ctx_.sheet.at(attr::kDragMark, slot_of(item->kind(), item->index())) = Cell("y"); });
 }
 
+std::optional<int> Canvas::current_label() const { return editor_.current_label(); }
+
 void Canvas::item_hovered(CanvasItem& item)
 {
     if (item.is_icon())
         drag_item_ = ItemRef{item.kind(), item.index()};
     else
-        current_label_ = item.index();
+        editor_.set_current_label(item.index());
 }
 
 void Canvas::begin_drag(CanvasItem& item, QPoint pos)
 {
+    // The whole drag, marks included, is one edit that ends with the release.
+    gesture_before_ = std::make_unique<Flowsheet>(ctx_.sheet);
     // The pointer is over the item as the press comes, so it is the item last
     // moved over even when no move event preceded the press.
     item_hovered(item);
     mark_dragged_over(&item);
-    outline_->setGeometry(QRect(QPoint(0, 0), item.size())
-                              .translated(pos - QPoint(item.width() / 2, item.height() / 2)));
-    outline_->show();
-    outline_->raise();
+    drag_.begin(item, pos);
 }
 
 void Canvas::drag_move(CanvasItem& item, QPoint pos)
 {
-    outline_->move(pos - QPoint(item.width() / 2, item.height() / 2));
-    mark_dragged_over(top_child_at(pos));
+    drag_.move(item, pos);
+    mark_dragged_over(drag_.top_child_at(pos));
 }
 
 void Canvas::drag_release(CanvasItem& item, QPoint pos)
 {
-    outline_->hide();
-    // Only the bare canvas takes a drop: not another icon, a label, the toolbar or
-    // the results grid, and nothing outside the canvas.
-    if (!rect().contains(pos) || top_child_at(pos) != nullptr)
-        return;
-    drop(item, pos);
+    std::optional<QPoint> at = drag_.release(pos);
+    if (at)
+        drop(item, *at);
+    const QString name = item.is_icon()
+                             ? QString("Move %1 %2").arg(kind_name(item.kind())).arg(item.index())
+                             : QString("Move Text %1").arg(item.index());
+    if (std::unique_ptr<Flowsheet> before = std::move(gesture_before_))
+        editor_.record(name, *before);
 }
 
 void Canvas::drop(CanvasItem& item, QPoint pos)
@@ -422,23 +374,27 @@ void Canvas::drop(CanvasItem& item, QPoint pos)
     const double x = to_twips(pos.x());
     const double y = to_twips(pos.y());
     trap(ctx_.msg(), [&] {
-        update();
-        item.move(pos.x() - item.width() / 2, pos.y() - item.height() / 2);
-        if (item.is_icon() && drag_item_)
-            drop_item(ctx_.sheet, drag_item_->kind, drag_item_->number, x, y);
-        if (!item.is_icon()) {
-            if (!current_label_)
+        // The control lands centred on the drop point.
+        const Placement place{true, to_twips(pos.x() - item.width() / 2),
+                              to_twips(pos.y() - item.height() / 2)};
+        if (item.is_icon()) {
+            ctx_.sheet.item_places[static_cast<size_t>(slot_of(item.kind(), item.index()))] = place;
+            if (drag_item_)
+                drop_item(ctx_.sheet, drag_item_->kind, drag_item_->number, x, y);
+        } else {
+            ctx_.sheet.label_places[static_cast<size_t>(item.index())] = place;
+            std::optional<int> label = editor_.current_label();
+            if (!label)
                 throw RunError(err::kOutOfBounds);
-            ctx_.sheet.labels.move(*current_label_, x, y);
+            ctx_.sheet.labels.move(*label, x, y);
         }
-        repaint_all();
     });
 }
 
 void Canvas::item_right_pressed(CanvasItem& item)
 {
-    if (item.is_icon())
-        ctx_.open_property_dialog(item.kind(), item.index(), Qt::RightButton);
+    if (item.is_icon() && !tool_.delete_mode())
+        emit property_dialog_requested(item.kind(), item.index());
 }
 
 // ---- deleting ----
@@ -446,17 +402,23 @@ void Canvas::item_right_pressed(CanvasItem& item)
 void Canvas::item_double_clicked(CanvasItem& item)
 {
     if (tool_.delete_mode()) {
-        bool ok = trap(ctx_.msg(), [&] {
-            if (item.is_icon()) {
-                delete_item(ctx_.sheet, item.kind(), item.index());
+        const QString name =
+            item.is_icon() ? QString("Delete %1 %2").arg(kind_name(item.kind())).arg(item.index())
+                           : QString("Delete Text %1").arg(item.index());
+        bool ok = true;
+        editor_.edit(name, [&] {
+            ok = trap(ctx_.msg(), [&] {
+                if (item.is_icon()) {
+                    delete_item(ctx_.sheet, item.kind(), item.index());
+                    ctx_.sheet
+                        .item_places[static_cast<size_t>(slot_of(item.kind(), item.index()))] =
+                        Placement{};
+                } else {
+                    ctx_.sheet.labels.blank(item.index());
+                    ctx_.sheet.label_places[static_cast<size_t>(item.index())] = Placement{};
+                }
                 tool_.leave_delete_mode();
-                item.hide();
-            } else {
-                ctx_.sheet.labels.blank(item.index());
-                tool_.leave_delete_mode();
-                item.hide();
-                item.setEnabled(false);
-            }
+            });
         });
         if (!ok) {
             sync_pointer();
@@ -466,153 +428,6 @@ void Canvas::item_double_clicked(CanvasItem& item)
     tool_.leave_delete_mode();
     sync_pointer();
     update();
-}
-
-void Canvas::clear_sim()
-{
-    trap(ctx_.msg(), [&] {
-        for (Kind kind : kAllKinds)
-            for (int n = 0; n < ctx_.sheet.count(kind) && n < kItemLimit; ++n) {
-                icon(kind, n)->hide();
-                icon(kind, n)->setEnabled(false);
-            }
-        ctx_.sheet.equipment.clear_design();
-        ctx_.sheet.counts.fill(0);
-        for (int n = 0; n < ctx_.sheet.labels.label_count && n < kLabelLimit; ++n) {
-            text_label(n)->hide();
-            text_label(n)->setEnabled(false);
-        }
-        clear_sim_tables(ctx_.sheet);
-    });
-}
-
-// ---- text labels ----
-
-void Canvas::style_label(int n, const LabelStyle& style)
-{
-    CanvasItem* label = text_label(n);
-    if (!label)
-        throw RunError(err::kOutOfBounds);
-    label->setFont(ShapePainter::label_font(style));
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::Window, QColor(red_of(style.background), green_of(style.background),
-                                          blue_of(style.background)));
-    label->setPalette(pal);
-    label->setAutoFillBackground(true);
-    label->setText(ShapePainter::label_text(style.text));
-    label->adjustSize();
-}
-
-namespace {
-
-LabelStyle current_style(const AppContext& ctx, const std::string& text, bool strike,
-                         bool underline)
-{
-    LabelStyle style;
-    style.text = text;
-    style.font = ctx.draw.text_font;
-    style.strike = strike;
-    style.underline = underline;
-    style.background = rgb(ctx.draw.text_red, ctx.draw.text_green, ctx.draw.text_blue);
-    return style;
-}
-
-} // namespace
-
-void Canvas::image_insert_text(const std::string& text, bool strike, bool underline)
-{
-    trap(ctx_.msg(), [&] {
-        int n = ctx_.sheet.labels.label_count;
-        if (n >= kLabelLimit) {
-            ctx_.msg().warning(kLabelLimitText);
-            return;
-        }
-        LabelStyle style = current_style(ctx_, text, strike, underline);
-        CanvasItem* label = text_label(n);
-        QPointF start = label_start(n);
-        label->move(to_pixels(start.x()), to_pixels(start.y()));
-        label->show();
-        label->raise();
-        insert_label(ctx_.sheet.labels, style);
-        label->setEnabled(true);
-        style_label(n, style);
-    });
-}
-
-void Canvas::apply_text(const std::string& text, bool strike, bool underline)
-{
-    ctx_.draw.text_font = ctx_.draw.font_dialog;
-    if (!text_edit_mode_) {
-        image_insert_text(text, strike, underline);
-        text_edit_mode_ = false;
-        return;
-    }
-    bool ok = trap(ctx_.msg(), [&] {
-        if (!current_label_)
-            throw RunError(err::kOutOfBounds);
-        LabelStyle style = current_style(ctx_, text, strike, underline);
-        write_label_style(ctx_.sheet.labels.entry(*current_label_), style);
-        style_label(*current_label_, style);
-    });
-    if (ok)
-        text_edit_mode_ = false;
-}
-
-void Canvas::edit_text()
-{
-    if (!current_label_) {
-        ctx_.msg().plain(kNoTextToEdit);
-        return;
-    }
-    try {
-        LabelStyle style = label_style(ctx_.sheet.labels, *current_label_);
-        ctx_.draw.font_dialog = style.font;
-        text_edit_mode_ = true;
-        ctx_.show_text_page(style.text, style.strike, style.underline);
-    } catch (const RunError& e) {
-        report_quietly(ctx_.msg(), e);
-    }
-}
-
-void Canvas::show_loaded_icon(Kind kind, int n)
-{
-    CanvasItem* item = icon(kind, n);
-    if (!item)
-        throw RunError(err::kOutOfBounds);
-    QPixmap bitmap = load_item_bitmap(ctx_.program_dir, kind);
-    item->setPixmap(bitmap);
-    item->setFixedSize(bitmap.size() + QSize(2, 2));
-    item->show();
-    item->raise();
-    item->setEnabled(true);
-    const int s = slot_of(kind, n);
-    const double half_w = to_twips(item->width()) / 2, half_h = to_twips(item->height()) / 2;
-    item->move(to_pixels(std::abs(ctx_.sheet.at(attr::kAnchorX, s).numeric() - half_w)),
-               to_pixels(std::abs(ctx_.sheet.at(attr::kAnchorY, s).numeric() - half_h)));
-}
-
-void Canvas::show_loaded_label(int n)
-{
-    CanvasItem* label = text_label(n);
-    if (!label)
-        throw RunError(err::kOutOfBounds);
-    const LabelEntry& e = ctx_.sheet.labels.entry(n);
-    LabelStyle style;
-    style.font.bold = truth_of(e[3]);
-    style.font.italic = truth_of(e[4]);
-    style.font.name = e[5].text();
-    style.font.size = e[10].numeric();
-    style.strike = e[7].equals_number(1);
-    style.underline = e[8].equals_number(1);
-    style.background = static_cast<std::uint32_t>(e[9].numeric());
-    style.text = e[2].text();
-    label->show();
-    label->raise();
-    label->setEnabled(true);
-    style_label(n, style);
-    const double half_w = to_twips(label->width()) / 2, half_h = to_twips(label->height()) / 2;
-    label->move(to_pixels(std::abs(e[0].numeric() - half_w)),
-                to_pixels(std::abs(e[1].numeric() - half_h)));
 }
 
 } // namespace flowrig

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/drag_gesture.h"
+#include "editor/item_pool.h"
 #include "model/draw_tool.h"
 #include "model/editing.h"
 #include "model/services.h"
@@ -8,18 +10,16 @@
 #include <QImage>
 #include <QWidget>
 
-#include <array>
 #include <memory>
 #include <optional>
-#include <vector>
 
 class QPainter;
-class QRubberBand;
 
 namespace flowrig {
 
 struct AppContext;
 class CanvasItem;
+class DesignEditor;
 
 // The item the pointer last moved over: kind and number.
 struct ItemRef {
@@ -32,11 +32,13 @@ struct ItemRef {
 // tables; the widget converts with the screen's logical DPI (15 twips per pixel at
 // 96 DPI). Everything drawn goes into a persistent back image that every expose
 // shows; icons, labels, the toolbar and the results grid are child widgets above it.
+// What it shows comes from the design (`sync_from_sheet`); its gestures (a drag, a
+// drawing tool's clicks, a delete by double-click) are edits of the design editor.
 class Canvas : public QWidget, public CanvasPainter {
     Q_OBJECT
 
 public:
-    explicit Canvas(AppContext& ctx, QWidget* parent = nullptr);
+    Canvas(AppContext& ctx, DesignEditor& editor, QWidget* parent = nullptr);
     ~Canvas() override;
 
     double twips_per_pixel() const { return twips_per_pixel_; }
@@ -62,21 +64,21 @@ public:
     DrawTool& tool() { return tool_; }
     const DrawTool& tool() const { return tool_; }
     std::optional<ItemRef> drag_item() const { return drag_item_; }
-    std::optional<int> current_label() const { return current_label_; }
-    bool text_edit_mode() const { return text_edit_mode_; }
+    std::optional<int> current_label() const;
     ToolSettings tool_settings() const;
     // The pointer shape follows the tool state.
     void sync_pointer();
 
     // Icons and labels.
-    CanvasItem* icon(Kind kind, int n) const;
-    CanvasItem* text_label(int n) const;
-    // Where icon n of a kind and label n first appear, twips.
-    static QPointF icon_start(Kind kind, int n);
-    static QPointF label_start(int n);
+    ItemPool& pool() { return pool_; }
+    CanvasItem* icon(Kind kind, int n) const { return pool_.icon(kind, n); }
+    CanvasItem* text_label(int n) const { return pool_.label(n); }
+    static QPointF icon_start(Kind kind, int n) { return ItemPool::icon_start(kind, n); }
+    static QPointF label_start(int n) { return ItemPool::label_start(n); }
 
-    // `pump_show`, `vess_show`, `control_show`, `valve_show`, `flow_show`.
-    void show_item(Kind kind);
+    // Show what the design places and draw its connections and shapes: after every
+    // edit, undo, redo, open and new.
+    void sync_from_sheet();
     // Clear the drawing, then the grey connections (`redraw_lines`) and the shapes
     // (`proredraw_lines`). Errors are reported.
     void redraw_all();
@@ -84,16 +86,14 @@ public:
     // Repaint, then `redraw_lines` and `proredraw_lines`.
     void repaint_all();
 
-    // `clear_sim`: hide the placed icons and labels and empty the tables.
-    void clear_sim();
-
-    // Text labels.
-    void apply_text(const std::string& text, bool strike, bool underline);
-    void image_insert_text(const std::string& text, bool strike, bool underline);
-    void edit_text();
-
-    // Delete modes from the menus; Esc.
+    // Esc: delete mode off.
     void escape();
+
+    // Opening a design: place item n's icon centred on its anchor (attributes 19,
+    // 20), and label n styled from its entry and centred on cells 0, 1. Negative
+    // edges count by their absolute value. Throws RunError (bitmap, bad cells).
+    void place_loaded_icon(Kind kind, int n);
+    void place_loaded_label(int n);
 
     // From the icons and labels.
     void begin_drag(CanvasItem& item, QPoint pos);
@@ -103,14 +103,9 @@ public:
     void item_right_pressed(CanvasItem& item);
     void item_double_clicked(CanvasItem& item);
 
-    // Show a label's widget with the style of its entry.
-    void style_label(int n, const LabelStyle& style);
-
-    // Opening a design: show item n's icon centred on its anchor (attributes 19,
-    // 20), and label n styled from its entry and centred on cells 0, 1. Negative
-    // edges count by their absolute value. Throws RunError (bitmap, bad cells).
-    void show_loaded_icon(Kind kind, int n);
-    void show_loaded_label(int n);
+signals:
+    // A right press on an icon outside delete mode.
+    void property_dialog_requested(Kind kind, int index);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -119,17 +114,18 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
-    AppContext& ctx_;
-
 private:
     void ensure_back_image();
     QPainter& painter();
     void end_batch();
+    void stroke_done();
     template <class Body> void batched(Body&& body);
-    QWidget* top_child_at(QPoint pos) const;
-    void drop(CanvasItem& item, QPoint pos);
     void mark_dragged_over(QWidget* widget);
+    void drop(CanvasItem& item, QPoint pos);
+    QString gesture_name() const;
 
+    AppContext& ctx_;
+    DesignEditor& editor_;
     double twips_per_pixel_ = 15.0;
     QColor background_ = Qt::white;
     QImage back_;
@@ -140,16 +136,10 @@ private:
 
     DrawTool tool_;
     std::optional<ItemRef> drag_item_;
-    std::optional<int> current_label_;
-    bool text_edit_mode_ = false;
-    std::array<std::array<CanvasItem*, kItemLimit>, 5> icons_{};
-    std::vector<CanvasItem*> labels_;
-    QRubberBand* outline_ = nullptr;
+    ItemPool pool_;
+    DragGesture drag_;
+    // The design as a drag began.
+    std::unique_ptr<Flowsheet> gesture_before_;
 };
-
-// A kind's bitmap: the file in the program directory when there is one (so a user
-// can swap in a picture of their own), else the built-in one. A file that is not a
-// readable picture is error 481; no picture at all is error 53.
-QPixmap load_item_bitmap(const std::string& program_dir, Kind kind);
 
 } // namespace flowrig

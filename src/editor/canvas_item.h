@@ -4,6 +4,8 @@
 
 #include <QLabel>
 
+#include <optional>
+
 namespace flowrig {
 
 class Canvas;
@@ -25,6 +27,11 @@ public:
     int index() const { return index_; }
     bool dragging() const { return dragging_; }
 
+    // A label remembers the entry it was last styled from, so that showing the
+    // design again restyles only what changed.
+    bool styled_as(const LabelEntry& entry) const { return styled_ && *styled_ == entry; }
+    void set_styled_as(const LabelEntry& entry) { styled_ = entry; }
+
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -39,6 +46,7 @@ private:
     Kind kind_ = Kind::Pump;
     int index_;
     bool dragging_ = false;
+    std::optional<LabelEntry> styled_;
 };
 
 } // namespace flowrig

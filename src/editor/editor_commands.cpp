@@ -2,103 +2,144 @@
 
 #include "app/main_window.h"
 #include "editor/canvas.h"
+#include "editor/canvas_item.h"
+#include "editor/design_editor.h"
+#include "model/drawing.h"
+#include "model/report_error.h"
+#include "model/run_error.h"
+#include "settings/ui/settings_commands.h"
 
 #include <QAction>
 
-#include <memory>
 #include <optional>
-#include <utility>
 
 namespace flowrig {
 
-void wire_editor(MainWindow& window)
+namespace {
+
+constexpr const char* kItemLimitText =
+    "The number limit for this kind of item has been reached (20 items for each kind)";
+
+} // namespace
+
+EditorCommands::EditorCommands(MainWindow& window)
+    : QObject(&window), window_(window), ctx_(window.context()), canvas_(*window.canvas()),
+      editor_(window.editor())
 {
-    Canvas* canvas = window.canvas();
-    AppContext& ctx = window.context();
+    setObjectName("editor_commands");
+    const MenuActions& m = window.menu();
+    const ToolbarActions& t = window.tools();
 
     struct Placing {
-        const char* menu;
-        const char* key;
+        QAction* menu;
+        QAction* button;
         Kind kind;
     };
-    const Placing placing[] = {
-        {"mnupump", "gand", Kind::Pump},
-        {"mnuvessels", "nand", Kind::Vessel},
-        {"mnucontrolvalve", "orgate", Kind::ControlValve},
-        {"mnuvalves", "ngate", Kind::DivertValve},
-        {"mnuflowmeter", "nor", Kind::Flowmeter},
-    };
-    for (const Placing& p : placing) {
-        Kind kind = p.kind;
-        auto show = [canvas, kind] { canvas->show_item(kind); };
-        window.register_command(p.menu, show);
-        window.register_command(p.key, show);
+    for (const Placing& p :
+         {Placing{m.mnupump, t.gand, Kind::Pump}, Placing{m.mnuvessels, t.nand, Kind::Vessel},
+          Placing{m.mnucontrolvalve, t.orgate, Kind::ControlValve},
+          Placing{m.mnuvalves, t.ngate, Kind::DivertValve},
+          Placing{m.mnuflowmeter, t.nor, Kind::Flowmeter}}) {
+        const Kind kind = p.kind;
+        connect(p.menu, &QAction::triggered, this, [this, kind] { place(kind); });
+        connect(p.button, &QAction::triggered, this, [this, kind] { place(kind); });
     }
 
-    auto tool = [&window, canvas](const char* name, void (DrawTool::*choose)()) {
-        window.register_command(name, [canvas, choose] {
-            (canvas->tool().*choose)();
-            canvas->sync_pointer();
+    auto tool = [this](QAction* action, void (DrawTool::*choose)()) {
+        connect(action, &QAction::triggered, this, [this, choose] {
+            (canvas_.tool().*choose)();
+            canvas_.sync_pointer();
         });
     };
-    tool("mnuproline", &DrawTool::choose_line);
-    tool("mnuprodline", &DrawTool::choose_dline);
-    tool("mnuproarrow", &DrawTool::choose_arrow);
-    tool("mnuprocircle", &DrawTool::choose_circle);
-    tool("mnuprosquare", &DrawTool::choose_square);
-    tool("mnudeleteline", &DrawTool::choose_delete_line);
-    tool("mnuedititem", &DrawTool::choose_delete_item);
-    tool("delete", &DrawTool::choose_delete_item);
+    tool(m.mnuproline, &DrawTool::choose_line);
+    tool(m.mnuprodline, &DrawTool::choose_dline);
+    tool(m.mnuproarrow, &DrawTool::choose_arrow);
+    tool(m.mnuprocircle, &DrawTool::choose_circle);
+    tool(m.mnuprosquare, &DrawTool::choose_square);
+    tool(m.mnudeleteline, &DrawTool::choose_delete_line);
+    tool(m.mnuedititem, &DrawTool::choose_delete_item);
+    tool(t.del, &DrawTool::choose_delete_item);
 
-    // Solid and Dashed tick each other off; choosing the ticked one again changes
-    // nothing. Qt flips a checkable entry's tick before the command runs, so the
-    // tick before the click is kept here.
-    QAction* solid = window.action("mnuprosolid");
-    QAction* dashed = window.action("mnuprodashed");
-    auto ticks = std::make_shared<std::pair<bool, bool>>(true, false);
-    auto set_ticks = [solid, dashed, ticks](bool s, bool d) {
-        *ticks = {s, d};
-        if (solid) {
-            solid->setCheckable(true);
-            solid->setChecked(s);
-        }
-        if (dashed) {
-            dashed->setCheckable(true);
-            dashed->setChecked(d);
-        }
+    // The line style has one owner, the drawing settings; Solid and Dashed set it
+    // and their ticks show it (choosing the ticked one again changes nothing).
+    connect(m.mnuprosolid, &QAction::triggered, this, [this] { set_line_style(0); });
+    connect(m.mnuprodashed, &QAction::triggered, this, [this] { set_line_style(1); });
+    window.sync_style_ticks();
+
+    connect(&window, &MainWindow::escape_pressed, &canvas_, &Canvas::escape);
+    connect(m.mnuclearall, &QAction::triggered, this, &EditorCommands::clear_all);
+    connect(m.mnueditext, &QAction::triggered, this, &EditorCommands::edit_text);
+
+    // Undo and Redo name the edit they take back or do again.
+    m.mnuundo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    m.mnuredo->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    connect(m.mnuundo, &QAction::triggered, &editor_, &DesignEditor::undo);
+    connect(m.mnuredo, &QAction::triggered, &editor_, &DesignEditor::redo);
+    connect(&editor_, &DesignEditor::history_changed, this,
+            &EditorCommands::update_history_actions);
+    update_history_actions();
+}
+
+void EditorCommands::update_history_actions()
+{
+    const MenuActions& m = window_.menu();
+    const QUndoStack& history = editor_.history();
+    const bool idle = !editor_.running();
+    auto caption = [](const char* verb, const QString& edit) {
+        return edit.isEmpty() ? QString(verb) : QString("%1 %2").arg(verb, edit);
     };
-    set_ticks(true, false);
-    window.register_command("mnuprosolid", [&ctx, set_ticks, ticks] {
-        if (ticks->first) {
-            set_ticks(true, ticks->second);
-            return;
-        }
-        set_ticks(true, false);
-        ctx.draw.draw_style = 0;
-    });
-    window.register_command("mnuprodashed", [&ctx, set_ticks, ticks] {
-        if (ticks->second) {
-            set_ticks(ticks->first, true);
-            return;
-        }
-        set_ticks(false, true);
-        ctx.draw.draw_style = 1;
-    });
-    ctx.set_style_ticks = set_ticks;
+    m.mnuundo->setText(caption("&Undo", history.undoText()));
+    m.mnuundo->setEnabled(idle && history.canUndo());
+    m.mnuredo->setText(caption("&Redo", history.redoText()));
+    m.mnuredo->setEnabled(idle && history.canRedo());
+}
 
-    window.register_command("escape", [canvas] { canvas->escape(); });
-    window.register_command("mnuclearall", [canvas] {
-        canvas->clear_sim();
-        canvas->clear();
+void EditorCommands::place(Kind kind)
+{
+    const int n = ctx_.sheet.count(kind);
+    if (n >= kItemLimit) {
+        ctx_.msg().warning(kItemLimitText);
+        return;
+    }
+    editor_.edit(QString("Place %1 %2").arg(kind_name(kind)).arg(n), [&] {
+        trap(ctx_.msg(), [&] {
+            const int slot = slot_of(kind, n);
+            const QPointF start = ItemPool::icon_start(kind, n);
+            ctx_.sheet.item_places[static_cast<size_t>(slot)] = {true, start.x(), start.y()};
+            ItemPool::set_picture(*canvas_.icon(kind, n), load_item_bitmap(ctx_.program_dir, kind));
+            editor_.seed_item(kind, slot);
+            ctx_.sheet.count(kind) = n + 1;
+        });
     });
-    window.register_command("mnueditext", [canvas] { canvas->edit_text(); });
+}
 
-    ctx.delete_mode = [canvas] { return canvas->tool().delete_mode(); };
-    ctx.redraw = [canvas] { canvas->repaint_all(); };
-    ctx.redraw_lines = [canvas] { canvas->redraw_connections(); };
-    ctx.apply_text = [canvas](const std::string& text, bool strike, bool underline) {
-        canvas->apply_text(text, strike, underline);
-    };
+void EditorCommands::clear_all()
+{
+    editor_.edit("Clear All", [&] { ctx_.sheet.clear_design(); });
+}
+
+void EditorCommands::edit_text()
+{
+    std::optional<int> current = editor_.current_label();
+    if (!current) {
+        ctx_.msg().plain(kNoTextToEdit);
+        return;
+    }
+    try {
+        LabelStyle style = label_style(ctx_.sheet.labels, *current);
+        ctx_.draw.font_dialog = style.font;
+        editor_.set_text_edit_mode(true);
+        show_text_page(window_, style.text, style.strike, style.underline);
+    } catch (const RunError& e) {
+        report_quietly(ctx_.msg(), e);
+    }
+}
+
+void EditorCommands::set_line_style(int style)
+{
+    ctx_.draw.draw_style = style;
+    window_.sync_style_ticks();
 }
 
 bool choose_text_font(AppContext& ctx)

@@ -272,18 +272,10 @@ DesignSettings design_settings_of(const SettingsTable& settings)
     return d;
 }
 
-void clear_design(Flowsheet& sheet)
-{
-    sheet.equipment.clear_design();
-    sheet.counts.fill(0);
-    sheet.lines.clear();
-    sheet.labels.clear();
-}
-
 DesignSettings read_design(std::string_view file_bytes, Flowsheet& sheet,
                            DesignReadProgress* progress)
 {
-    clear_design(sheet);
+    sheet.clear_design();
     DesignSettings settings;
     ValueReader in(file_bytes);
     while (!in.at_end()) {

@@ -35,11 +35,6 @@ struct DesignSettings {
 // The settings table's cells in file order.
 DesignSettings design_settings_of(const SettingsTable& settings);
 
-// What clearing the design does to the tables (the table side of Clear all and
-// New): attributes 0 to 35 of every slot 0, counters 0, line and label tables a
-// single empty entry with both counts 0.
-void clear_design(Flowsheet& sheet);
-
 // Read a design file's bytes into `sheet`. The design is cleared first, so nothing
 // of the previous design survives. Reading stops at the first fault with the
 // RunError of that fault (62 past the end, 13 a bare value that is no number,

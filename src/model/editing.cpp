@@ -121,14 +121,6 @@ void delete_item(Flowsheet& sheet, Kind kind, int n)
     sheet.equipment.clear_slot(s);
 }
 
-void clear_sim_tables(Flowsheet& sheet)
-{
-    sheet.equipment.clear_design();
-    sheet.counts.fill(0);
-    sheet.lines.clear();
-    sheet.labels.clear();
-}
-
 void write_label_style(LabelEntry& e, const LabelStyle& style)
 {
     e[2] = Cell(style.text);

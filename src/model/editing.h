@@ -31,10 +31,6 @@ void drop_item(Flowsheet& sheet, Kind kind, int n, double x, double y);
 // counter stays.
 void delete_item(Flowsheet& sheet, Kind kind, int n);
 
-// The table part of clearing the design: attributes 0 to 35 of all slots, the
-// counters, the line and label tables.
-void clear_sim_tables(Flowsheet& sheet);
-
 // A text label's text and style as Apply Text hands it over.
 struct LabelStyle {
     std::string text;

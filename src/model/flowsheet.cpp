@@ -205,6 +205,23 @@ void Flowsheet::reset()
     counts.fill(0);
     lines = LineTable{};
     labels = LabelTable{};
+    item_places.fill(Placement{});
+    label_places.fill(Placement{});
+}
+
+void Flowsheet::clear_design()
+{
+    equipment.clear_design();
+    counts.fill(0);
+    lines.clear();
+    labels.clear();
+    item_places.fill(Placement{});
+    label_places.fill(Placement{});
+}
+
+bool Flowsheet::is_placed(int slot) const
+{
+    return slot >= 0 && slot < kSlotCount && item_places[static_cast<size_t>(slot)].shown;
 }
 
 int Flowsheet::grid_row_count() const

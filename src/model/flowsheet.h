@@ -139,12 +139,23 @@ struct LabelTable {
     const LabelEntry& entry(int index) const;
 };
 
-// The whole design: equipment, counters, shapes and labels.
+// Where the canvas shows an item's icon or a text label: the model knows what is
+// placed, not the widgets. Not saved; opening a design places what its file shows.
+struct Placement {
+    bool shown = false;
+    double left = 0; // twips, the top-left corner of the box on the canvas
+    double top = 0;
+    bool operator==(const Placement&) const = default;
+};
+
+// The whole design: equipment, counters, shapes and labels, and what is placed.
 struct Flowsheet {
     EquipmentTable equipment;
     std::array<int, 5> counts{}; // pump, vessel, control valve, divert valve, flowmeter
     LineTable lines;
     LabelTable labels;
+    std::array<Placement, kSlotCount> item_places{}; // by slot
+    std::array<Placement, kLabelLimit> label_places{};
 
     int& count(Kind kind) { return counts[static_cast<size_t>(kind)]; }
     int count(Kind kind) const { return counts[static_cast<size_t>(kind)]; }
@@ -153,6 +164,13 @@ struct Flowsheet {
 
     // Everything back to the state after start-up.
     void reset();
+    // Clear the design (Clear all, New, and an open before it reads): attributes 0
+    // to 35 of every slot 0, counters 0, line and label tables a single empty entry
+    // with both counts 0, nothing placed.
+    void clear_design();
+    // Whether the icon of item `slot` is on the canvas (a run fills the results
+    // grid from these).
+    bool is_placed(int slot) const;
     // Number of rows of the results grid: all counters + 7.
     int grid_row_count() const;
 };

@@ -14,8 +14,8 @@ namespace flowrig {
 inline constexpr const char* kAppTitle = "Flowrig";
 
 enum class MsgIcon { None, Information, Warning, Critical, Question };
-enum class MsgButtons { Ok, YesNo };
-enum class MsgAnswer { Ok, Yes, No };
+enum class MsgButtons { Ok, YesNo, YesNoCancel };
+enum class MsgAnswer { Ok, Yes, No, Cancel };
 
 // Modal message boxes.
 class Messages {

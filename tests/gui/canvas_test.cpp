@@ -1,12 +1,16 @@
 #include "app/main_window.h"
 #include "editor/canvas.h"
 #include "editor/canvas_item.h"
+#include "editor/design_editor.h"
 #include "editor/editor_commands.h"
+#include "settings/ui/settings_dialog.h"
 #include "support/editor_fakes.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QFile>
 #include <QImage>
+#include <QPlainTextEdit>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QToolBar>
@@ -38,15 +42,26 @@ private:
     // Press on an item, move over the canvas and release at `to` (canvas pixels).
     void drag(QWidget* item, QPoint to);
     double twips(int px) { return canvas()->to_twips(px); }
+    bool delete_mode() { return canvas()->tool().delete_mode(); }
+    DesignEditor& editor() { return window_->editor(); }
+    void apply_text(const std::string& text, bool strike, bool underline)
+    {
+        editor().apply_text(text, strike, underline);
+    }
+    // Placing records the seeded slots instead of asking the dialogs.
+    struct RecordedSeeds : ItemSeeds {
+        std::vector<std::pair<Kind, int>> seeded;
+        void seed_item(Kind kind, int slot) override { seeded.push_back({kind, slot}); }
+    };
 
     std::unique_ptr<QTemporaryDir> dir_; // fresh per test: the bitmap test leaves files
     EditorGuiMessages messages_;
     EditorGuiFiles files_;
     std::unique_ptr<AppContext> ctx_;
     std::unique_ptr<MainWindow> window_;
-    std::vector<std::pair<Kind, int>> seeded_;
+    RecordedSeeds seeds_;
+    std::vector<std::pair<Kind, int>>& seeded_ = seeds_.seeded;
     std::vector<std::tuple<Kind, int, int>> opened_;
-    std::optional<std::tuple<std::string, bool, bool>> text_page_;
 };
 
 void CanvasTest::init()
@@ -55,7 +70,6 @@ void CanvasTest::init()
     messages_.boxes.clear();
     seeded_.clear();
     opened_.clear();
-    text_page_.reset();
     ctx_ = std::make_unique<AppContext>();
     ctx_->messages = &messages_;
     ctx_->files = &files_;
@@ -63,14 +77,10 @@ void CanvasTest::init()
     options.splash_ms = 0;
     options.settings_path = dir_->filePath("flowrig.ini").toStdString();
     window_ = std::make_unique<MainWindow>(*ctx_, options);
-    // The window wires the real dialogs into these hooks; record the calls instead.
-    ctx_->seed_item = [this](Kind kind, int slot) { seeded_.push_back({kind, slot}); };
-    ctx_->open_property_dialog = [this](Kind kind, int n, int button) {
-        opened_.push_back({kind, n, button});
-    };
-    ctx_->show_text_page = [this](const std::string& text, bool strike, bool underline) {
-        text_page_ = std::make_tuple(text, strike, underline);
-    };
+    window_->editor().set_seeds(&seeds_);
+    connect(canvas(), &Canvas::property_dialog_requested, this, [this](Kind kind, int n) {
+        opened_.push_back({kind, n, int(Qt::RightButton)});
+    });
     window_->show();
     QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
     ctx_->program_dir = dir_->path().toStdString();
@@ -238,12 +248,12 @@ void CanvasTest::drawing_tools_draw_and_store_shapes()
     // A repaint redraws the shapes from the table.
     canvas()->clear();
     QCOMPARE(canvas()->back_image().pixelColor(200, 300).alpha(), 0);
-    ctx_->redraw();
+    canvas()->repaint_all();
     QCOMPARE(canvas()->back_image().pixelColor(200, 300).rgb(), QColor(255, 0, 0).rgb());
 
     // Redrawing the connections alone wipes the shapes; the next repaint draws
     // them again.
-    ctx_->redraw_lines();
+    canvas()->redraw_connections();
     QCOMPARE(canvas()->back_image().pixelColor(200, 300).alpha(), 0);
     canvas()->repaint();
     QCOMPARE(canvas()->back_image().pixelColor(200, 300).rgb(), QColor(255, 0, 0).rgb());
@@ -287,7 +297,7 @@ void CanvasTest::labels_insert_move_edit_and_restyle()
     ctx_->draw.text_red = 255;
     ctx_->draw.text_green = 255;
     ctx_->draw.text_blue = 0;
-    ctx_->apply_text("Tank farm", true, false);
+    apply_text("Tank farm", true, false);
     CanvasItem* label = canvas()->text_label(0);
     QVERIFY(label->isVisible() && label->isEnabled());
     QCOMPARE(label->objectName(), QString("protxt"));
@@ -304,20 +314,22 @@ void CanvasTest::labels_insert_move_edit_and_restyle()
     QVERIFY(labels.entry(0)[1].equals_number(twips(400)));
 
     window_->run_command("mnueditext");
-    QVERIFY(text_page_.has_value());
-    QCOMPARE(std::get<0>(*text_page_), std::string("Tank farm"));
-    QVERIFY(std::get<1>(*text_page_));
+    SettingsDialog* text_page = window_->settings_dialog();
+    QVERIFY(text_page->isVisible());
+    QCOMPARE(text_page->findChild<QPlainTextEdit*>("pro_text")->toPlainText(),
+             QString("Tank farm"));
+    QVERIFY(text_page->findChild<QCheckBox*>("Check1")->isChecked());
     QVERIFY(ctx_->draw.font_dialog.bold);
-    QVERIFY(canvas()->text_edit_mode());
+    QVERIFY(editor().text_edit_mode());
 
     ctx_->draw.font_dialog.bold = false;
-    ctx_->apply_text("Tank", false, true);
+    apply_text("Tank", false, true);
     QCOMPARE(labels.label_count, 1);
     QCOMPARE(label->text(), QString("Tank"));
     QVERIFY(!label->font().strikeOut() && label->font().underline() && !label->font().bold());
     QVERIFY(labels.entry(0)[7].equals_number(0));
     QVERIFY(labels.entry(0)[0].equals_number(twips(300)));
-    QVERIFY(!canvas()->text_edit_mode());
+    QVERIFY(!editor().text_edit_mode());
     QVERIFY(messages_.boxes.empty());
 }
 
@@ -328,7 +340,7 @@ void CanvasTest::label_limit_and_edit_without_label()
     QCOMPARE(messages_.boxes[0].text, std::string("There is no TEXT to edit !"));
     QCOMPARE(messages_.boxes[0].icon, MsgIcon::None);
     for (int i = 0; i < 218; ++i)
-        ctx_->apply_text("x", false, false);
+        apply_text("x", false, false);
     QCOMPARE(ctx_->sheet.labels.label_count, 217);
     QVERIFY(canvas()->text_label(216)->isVisible());
     QCOMPARE(messages_.boxes.size(), size_t(2));
@@ -339,7 +351,7 @@ void CanvasTest::delete_mode_deletes_by_double_click_and_esc_leaves_it()
 {
     window_->run_command("gand");
     window_->run_command("nand");
-    ctx_->apply_text("note", false, false);
+    apply_text("note", false, false);
     CanvasItem* pump = canvas()->icon(Kind::Pump, 0);
     CanvasItem* vessel = canvas()->icon(Kind::Vessel, 0);
     ctx_->sheet.at(attr::kOutputKind, 0) = Cell("Vessel");
@@ -352,10 +364,10 @@ void CanvasTest::delete_mode_deletes_by_double_click_and_esc_leaves_it()
 
     window_->run_command("mnuedititem");
     QCOMPARE(canvas()->cursor().shape(), Qt::WhatsThisCursor);
-    QVERIFY(ctx_->delete_mode());
+    QVERIFY(delete_mode());
     QTest::mouseDClick(pump, Qt::LeftButton, {}, pump->rect().center());
     QVERIFY(!pump->isVisible());
-    QVERIFY(!ctx_->delete_mode());
+    QVERIFY(!delete_mode());
     QCOMPARE(canvas()->cursor().shape(), Qt::ArrowCursor);
     QVERIFY(ctx_->sheet.at(attr::kInputKind, 22).equals_text(""));
     QVERIFY(ctx_->sheet.at(attr::kOutputKind, 0).equals_number(0));
@@ -374,11 +386,11 @@ void CanvasTest::delete_mode_deletes_by_double_click_and_esc_leaves_it()
     window_->run_command("mnuedititem");
     window_->activateWindow();
     QTest::keyClick(window_.get(), Qt::Key_Escape);
-    QVERIFY(!ctx_->delete_mode());
+    QVERIFY(!delete_mode());
     QCOMPARE(canvas()->cursor().shape(), Qt::ArrowCursor);
     window_->run_command("mnuedititem");
     QTest::mouseDClick(canvas(), Qt::LeftButton, {}, QPoint(400, 400));
-    QVERIFY(!ctx_->delete_mode());
+    QVERIFY(!delete_mode());
     QVERIFY(vessel->isVisible());
     QVERIFY(messages_.boxes.empty());
 }
@@ -387,7 +399,7 @@ void CanvasTest::clear_all_and_style_ticks()
 {
     window_->run_command("gand");
     window_->run_command("nor");
-    ctx_->apply_text("a", false, false);
+    apply_text("a", false, false);
     window_->run_command("mnuproline");
     QTest::mouseClick(canvas(), Qt::LeftButton, {}, QPoint(100, 300));
     QTest::mouseClick(canvas(), Qt::LeftButton, {}, QPoint(300, 300));
@@ -427,7 +439,8 @@ void CanvasTest::loaded_items_and_labels_show_where_the_tables_say()
     Flowsheet& sheet = ctx_->sheet;
     sheet.at(attr::kAnchorX, 66) = Cell(twips(300));
     sheet.at(attr::kAnchorY, 66) = Cell(twips(250));
-    canvas()->show_loaded_icon(Kind::DivertValve, 0);
+    canvas()->place_loaded_icon(Kind::DivertValve, 0);
+    canvas()->sync_from_sheet();
     CanvasItem* valve = canvas()->icon(Kind::DivertValve, 0);
     QVERIFY(valve->isVisible() && valve->isEnabled());
     QCOMPARE(QRectF(valve->geometry()).center(), QPointF(300, 250));
@@ -439,7 +452,8 @@ void CanvasTest::loaded_items_and_labels_show_where_the_tables_say()
     insert_label(sheet.labels, style);
     sheet.labels.move(0, twips(200), twips(400));
     sheet.labels.entry(0)[9] = Cell(255.0); // red
-    canvas()->show_loaded_label(0);
+    canvas()->place_loaded_label(0);
+    canvas()->sync_from_sheet();
     CanvasItem* label = canvas()->text_label(0);
     QVERIFY(label->isVisible());
     QCOMPARE(label->text(), QString("Loaded"));

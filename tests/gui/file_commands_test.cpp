@@ -2,6 +2,7 @@
 #include "app/main_window.h"
 #include "editor/canvas.h"
 #include "editor/canvas_item.h"
+#include "editor/design_editor.h"
 #include "files/design_io.h"
 #include "files/recent_caption.h"
 #include "model/editing.h"
@@ -61,6 +62,9 @@ struct Session {
     Canvas& canvas() { return *window->canvas(); }
     CanvasItem* pump(int n) { return canvas().icon(Kind::Pump, n); }
     void run(const char* command) { window->run_command(command); }
+    // Take the design as saved, so that an open asks no question first (that
+    // question is the design editor's test).
+    void forget_changes() { window->editor().set_clean(); }
     QAction* recent() { return recent_entry(*window); }
     // Whether anything is drawn on the back image within a pixel of (x, y).
     bool drawn_near(int x, int y)
@@ -107,9 +111,9 @@ void build_design(Session& s)
     sheet.lines.commit();
 
     s.app.ctx.draw.text_font = FontChoice{"DejaVu Sans", true, false, 12};
-    s.canvas().image_insert_text("Hello, world", false, true);
+    s.window->editor().insert_text("Hello, world", false, true);
     sheet.labels.move(0, kLabelCentre.x() * t, kLabelCentre.y() * t);
-    s.canvas().image_insert_text("Gone", false, false);
+    s.window->editor().insert_text("Gone", false, false);
     // Deleted the way the user does it: delete mode, then a double-click.
     s.run("mnuedititem");
     CanvasItem* gone = s.canvas().text_label(1);
@@ -212,7 +216,7 @@ private slots:
 
         // More on screen than the file holds: a third pump, a label, a stray line.
         s.run("gand");
-        s.canvas().image_insert_text("Extra", false, false);
+        s.window->editor().insert_text("Extra", false, false);
         const Pen pen{0, 1, 0};
         const double t = s.canvas().twips_per_pixel();
         s.canvas().line(10 * t, 50 * t, 30 * t, 50 * t, pen);
@@ -292,6 +296,7 @@ private slots:
                 Session s(ini());
                 QVERIFY(s.exposed);
                 build_design(s);
+                s.forget_changes();
                 s.files.names = {answer};
                 s.run(command);
                 QVERIFY2(s.app.messages.boxes.empty(), command);
@@ -352,6 +357,7 @@ private slots:
             s.app.ctx.program_dir = work.path().toStdString();
         }
         s.files.names = {target};
+        s.forget_changes();
         s.run("mnuopen");
 
         QCOMPARE(s.app.messages.boxes.size(), size_t(1));
@@ -381,6 +387,7 @@ private slots:
         QCOMPARE(s.sheet().count(Kind::Pump), before + 1);
         QVERIFY(!s.pump(before)->isHidden());
         s.files.names = {good};
+        s.forget_changes();
         s.run("tbopen");
         QCOMPARE(s.app.messages.boxes.size(), size_t(1));
         QCOMPARE(s.sheet().count(Kind::Pump), 2);
@@ -434,6 +441,7 @@ private slots:
             s.run("mnuclearall");
             QCOMPARE(s.sheet().count(Kind::Pump), 0);
             const size_t asked = s.files.asked_filters.size();
+            s.forget_changes();
             s.recent()->trigger();
             QCOMPARE(s.files.asked_filters.size(), asked);
             QCOMPARE(s.sheet().count(Kind::Pump), 2);

@@ -60,7 +60,10 @@ private slots:
               {"", 1, 0},
               {"&Edit text", 1, 0},
               {"", 1, 0},
-              {"&Clear all", 1, 0}}},
+              {"&Clear all", 1, 0},
+              {"", 1, 0},
+              {"&Undo", 1, 0},
+              {"&Redo", 1, 0}}},
             {"&Insert",
              {{"&Text", 1, 0},
               {"", 1, 0},
@@ -177,16 +180,16 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         // Esc with no delete mode changes nothing.
         QTest::keyClick(&w, Qt::Key_Escape);
-        QVERIFY(!app.ctx.delete_mode());
+        QVERIFY(!w.canvas()->tool().delete_mode());
         w.findChild<QAction*>("delete")->trigger();
-        QVERIFY(app.ctx.delete_mode());
+        QVERIFY(w.canvas()->tool().delete_mode());
         QCOMPARE(w.canvas()->cursor().shape(), Qt::WhatsThisCursor);
         QTest::keyClick(&w, Qt::Key_Escape);
-        QVERIFY(!app.ctx.delete_mode());
+        QVERIFY(!w.canvas()->tool().delete_mode());
         w.action("mnuedititem")->trigger();
-        QVERIFY(app.ctx.delete_mode());
+        QVERIFY(w.canvas()->tool().delete_mode());
         QTest::mouseDClick(w.canvas(), Qt::LeftButton, {}, QPoint(300, 350));
-        QVERIFY(!app.ctx.delete_mode());
+        QVERIFY(!w.canvas()->tool().delete_mode());
     }
 
     void closingTheWindowEndsARunAtOnce()

@@ -5,6 +5,8 @@
 #include "support/dialogs_layout.h"
 
 #include "app/main_window.h"
+#include "editor/canvas.h"
+#include "editor/canvas_item.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -337,16 +339,12 @@ private slots:
         QCOMPARE(input->count(), 6);
     }
 
-    void only_the_right_button_outside_delete_mode_opens()
+    void only_the_right_button_opens()
     {
         DialogBench bench;
-        bench.ctx.open_property_dialog(Kind::Pump, 0, Qt::LeftButton);
+        bench.dialogs->open_property_dialog(Kind::Pump, 0, Qt::LeftButton);
         QVERIFY(!bench.dialogs->dialog(Kind::Pump));
-        bench.delete_mode = true;
-        bench.ctx.open_property_dialog(Kind::Pump, 0, Qt::RightButton);
-        QVERIFY(!bench.dialogs->dialog(Kind::Pump));
-        bench.delete_mode = false;
-        bench.ctx.open_property_dialog(Kind::Pump, 0, Qt::RightButton);
+        bench.dialogs->open_property_dialog(Kind::Pump, 0, Qt::RightButton);
         QVERIFY(bench.dialogs->dialog(Kind::Pump)->isVisible());
     }
 
@@ -496,7 +494,10 @@ private slots:
         const Kind kind = kDialogs[row].kind;
         DialogBench bench;
         const int slot = slot_of(kind, 3);
-        bench.ctx.seed_item(kind, slot); // through the context, as the canvas calls it
+        bench.editor.seed_item(kind, slot); // nothing: the editor has no seeds yet
+        QVERIFY(!bench.dialogs->dialog(kind));
+        bench.editor.set_seeds(bench.dialogs.get());
+        bench.editor.seed_item(kind, slot); // through the editor, as placing calls it
         PropertyDialog* d = bench.dialogs->dialog(kind);
         QVERIFY(d);
         QVERIFY(!d->isVisible());
@@ -516,7 +517,7 @@ private slots:
         type_into(d, "pmanual", "42");
         click(d, "Check3");
         QTest::mouseClick(option(d, "Option1", 1), Qt::LeftButton);
-        bench.ctx.seed_item(Kind::Pump, 5);
+        bench.dialogs->seed_item(Kind::Pump, 5);
         QCOMPARE(bench.cell(10, 5), Cell("42"));
         QCOMPARE(bench.cell(17, 5), Cell(0.0));
         QCOMPARE(bench.cell(9, 5), Cell::boolean(false));
@@ -525,7 +526,7 @@ private slots:
     }
 
     // The main window brings the dialogs with it: its icons' right button opens them
-    // as its own windows, and placing an item seeds from them.
+    // as its own windows (not in delete mode), and placing an item seeds from them.
     void the_main_window_wires_the_dialogs()
     {
         RecordingMessages messages;
@@ -535,21 +536,18 @@ private slots:
         options.splash_ms = 0;
         options.settings_path = QDir::temp().filePath("flowrig_dialogs_test.ini").toStdString();
         MainWindow window(ctx, options);
-        ctx.open_property_dialog(Kind::Vessel, 3, Qt::RightButton);
+        window.run_command("mnuvessels");
+        QCOMPARE(ctx.sheet.at(2, 22), Cell("10000")); // seeded from the dialog
+        CanvasItem* icon = window.canvas()->icon(Kind::Vessel, 0);
+        window.run_command("mnuedititem");
+        QTest::mousePress(icon, Qt::RightButton, {}, icon->rect().center());
         auto* d = window.findChild<PropertyDialog*>("nandprop");
-        QVERIFY(d && d->isVisible());
+        QVERIFY(d && !d->isVisible()); // made hidden for the seed; delete mode opens nothing
+        window.run_command("escape");
+        QTest::mousePress(icon, Qt::RightButton, {}, icon->rect().center());
+        QVERIFY(d->isVisible());
         QCOMPARE(d->parentWidget(), &window);
-        ctx.seed_item(Kind::Vessel, 23);
-        QCOMPARE(ctx.sheet.at(2, 23), Cell("10000"));
-    }
-
-    void hooks_are_emptied_with_the_dialogs()
-    {
-        DialogBench bench;
-        bench.dialogs.reset();
-        bench.ctx.open_property_dialog(Kind::Pump, 0, Qt::RightButton);
-        bench.ctx.seed_item(Kind::Pump, 0);
-        QCOMPARE(bench.cell(10, 0), Cell(0.0));
+        QCOMPARE(d->slot(), 22);
     }
 };
 

@@ -295,8 +295,9 @@ void SettingsDialogTest::apply_reaches_the_main_window()
     WindowHarness wh;
     MainWindow& w = *wh.window;
     std::vector<std::string> redraws;
-    wh.h.ctx.redraw_lines = [&] { redraws.push_back("redraw_lines"); };
     SettingsDialog* d = show_settings_modeless(w);
+    QObject::connect(d, &SettingsDialog::connections_redraw_requested,
+                     [&] { redraws.push_back("redraw_lines"); });
 
     struct Case {
         const char* style;
@@ -350,9 +351,10 @@ void SettingsDialogTest::bad_input_ends_as_documented()
     for (const Case& c : cases) {
         SettingsHarness h;
         int backgrounds = 0;
-        h.ctx.set_background = [&](std::uint32_t) { ++backgrounds; };
         h.ctx.settings.at(0, 3) = Cell(1788);
         SettingsDialog d(h.ctx);
+        QObject::connect(&d, &SettingsDialog::background_changed,
+                         [&](std::uint32_t) { ++backgrounds; });
         d.show();
         retype(indexed<QLineEdit>(&d, "grid_aspects", 0), "2000");
         if (c.index >= 0)
@@ -594,12 +596,6 @@ void SettingsDialogTest::apply_text_hands_label_to_canvas_and_closes()
     for (const Case& c : cases) {
         WindowHarness wh;
         AppContext& ctx = wh.h.ctx;
-        struct Handed {
-            std::string text;
-            bool strike, underline;
-        };
-        std::vector<Handed> handed;
-        ctx.apply_text = [&](const std::string& t, bool s, bool u) { handed.push_back({t, s, u}); };
         wh.h.files.next_font = FontChoice{"Courier", true, false, 12};
 
         wh.window->run_command("mnuinserttext");
@@ -617,10 +613,12 @@ void SettingsDialogTest::apply_text_hands_label_to_canvas_and_closes()
         click(d, "Command3");
         click(d, "Command2");
 
-        QCOMPARE(handed.size(), size_t(1));
-        QCOMPARE(handed[0].text, std::string("Tank A\nfeed"));
-        QCOMPARE(handed[0].strike, c.strike);
-        QCOMPARE(handed[0].underline, c.underline);
+        // The canvas took it as a new label.
+        QCOMPARE(ctx.sheet.labels.label_count, 1);
+        const LabelEntry& label = ctx.sheet.labels.entry(0);
+        QCOMPARE(label[2], Cell("Tank A\nfeed"));
+        QCOMPARE(label[7], Cell(c.strike ? 1 : 0));
+        QCOMPARE(label[8], Cell(c.underline ? 1 : 0));
         QCOMPARE(ctx.draw.text_font.name, std::string("Courier"));
         QVERIFY(ctx.draw.text_font.bold);
         QCOMPARE((std::array{ctx.draw.text_red, ctx.draw.text_green, ctx.draw.text_blue}), c.rgb);
@@ -633,7 +631,7 @@ void SettingsDialogTest::apply_text_hands_label_to_canvas_and_closes()
 void SettingsDialogTest::apply_text_error_keeps_dialog_open()
 {
     SettingsHarness h;
-    h.ctx.apply_text = [](const std::string&, bool, bool) { throw RunError(err::kOutOfBounds); };
+    h.editor.set_text_edit_mode(true); // and no label to restyle
     h.ctx.draw.font_dialog = FontChoice{"Courier", false, false, 10};
     auto* d = new SettingsDialog(h.ctx);
     QPointer<SettingsDialog> guard(d);
@@ -658,7 +656,7 @@ void SettingsDialogTest::edit_text_presets_text_page()
     retype(named<QComboBox>(d, "procolor_select"), "Green");
     tick(named<QCheckBox>(d, "Check2"));
 
-    wh.h.ctx.show_text_page("Pump house", true, false);
+    show_text_page(*wh.window, "Pump house", true, false);
     QCOMPARE(wh.dialog(), d);
     QVERIFY(d->isVisible());
     QVERIFY(!d->isModal());
@@ -671,7 +669,7 @@ void SettingsDialogTest::edit_text_presets_text_page()
     // After a close the page comes back with its design texts, apart from the preset.
     click(d, "time_okay");
     let_deferred_deletes_run();
-    wh.h.ctx.show_text_page("Second", false, true);
+    show_text_page(*wh.window, "Second", false, true);
     SettingsDialog* fresh = wh.dialog();
     QCOMPARE(indexed<QPlainTextEdit>(fresh, "pro_text", 0)->toPlainText(), QString("Second"));
     QCOMPARE(named<QComboBox>(fresh, "procolor_select")->currentText(), QString("White"));

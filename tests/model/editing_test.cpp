@@ -208,7 +208,7 @@ TEST_F(EditingTest, DeletingADivertValveUnlinksBothOutputs)
     EXPECT_TRUE(is(attr::kInputEndX, Kind::Pump, 2, 0));
 }
 
-TEST_F(EditingTest, ClearSimEmptiesTablesAndKeepsAttribute36)
+TEST_F(EditingTest, ClearDesignEmptiesTablesAndKeepsAttribute36)
 {
     at(attr::kAnchorX, Kind::Pump, 0) = Cell(100);
     at(36, Kind::Pump, 0) = Cell(5);
@@ -216,7 +216,11 @@ TEST_F(EditingTest, ClearSimEmptiesTablesAndKeepsAttribute36)
     sheet.lines.prepare_open_entry(0, 1);
     sheet.lines.commit();
     insert_label(sheet.labels, plain("a"));
-    clear_sim_tables(sheet);
+    sheet.item_places[0] = {true, 60, 2100};
+    sheet.label_places[0] = {true, 60, 2496};
+    sheet.clear_design();
+    EXPECT_FALSE(sheet.is_placed(0));
+    EXPECT_FALSE(sheet.label_places[0].shown);
     EXPECT_TRUE(is(attr::kAnchorX, Kind::Pump, 0, 0));
     EXPECT_TRUE(is(36, Kind::Pump, 0, 5));
     EXPECT_EQ(sheet.count(Kind::Pump), 0);

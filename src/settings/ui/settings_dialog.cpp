@@ -1,6 +1,7 @@
 #include "settings/ui/settings_dialog.h"
 
 #include "app/app_context.h"
+#include "editor/design_editor.h"
 #include "model/report_error.h"
 
 #include <QCheckBox>
@@ -231,12 +232,14 @@ void SettingsDialog::apply()
 {
     trap(ctx_.msg(), [&] {
         SettingsWindowHooks window;
-        window.set_style_ticks = ctx_.set_style_ticks;
-        window.set_background = ctx_.set_background;
-        window.redraw_lines = ctx_.redraw_lines;
-        window.set_grid_height = ctx_.set_grid_height;
-        window.set_grid_width = ctx_.set_grid_width;
-        apply_settings(fields(), ctx_.settings, ctx_.draw, window);
+        window.set_style_ticks = [this](bool, bool) { emit line_style_changed(); };
+        window.set_background = [this](std::uint32_t c) { emit background_changed(c); };
+        window.redraw_lines = [this] { emit connections_redraw_requested(); };
+        window.set_grid_height = [this](double twips) { emit grid_height_changed(twips); };
+        window.set_grid_width = [this](double twips) { emit grid_width_changed(twips); };
+        // The settings are saved in the design: Apply is one edit of it.
+        ctx_.editor->edit_settings(
+            "Change Settings", [&] { apply_settings(fields(), ctx_.settings, ctx_.draw, window); });
     });
 }
 
@@ -245,7 +248,7 @@ void SettingsDialog::apply_text()
     trap(ctx_.msg(), [&] {
         take_text_style(ctx_.draw, text_of(procolor_select_));
         std::string text = label_text_->toPlainText().toStdString();
-        ctx_.apply_text(text, strike_->isChecked(), underline_->isChecked());
+        ctx_.editor->apply_text(text, strike_->isChecked(), underline_->isChecked());
         close();
     });
 }

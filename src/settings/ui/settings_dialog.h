@@ -50,6 +50,14 @@ public:
     QCheckBox* save_default_box() const { return default_set_; }
     QTabWidget* tabs() const { return tabs_; }
 
+signals:
+    // Apply's effects on the main window, in the order Apply makes them.
+    void line_style_changed();
+    void background_changed(std::uint32_t colour);
+    void connections_redraw_requested();
+    void grid_height_changed(double twips);
+    void grid_width_changed(double twips);
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 

@@ -6,6 +6,7 @@
 #include "app/app_context.h"
 #include "dialogs/property_dialog.h"
 #include "dialogs/property_dialogs.h"
+#include "editor/design_editor.h"
 #include "support/fake_services.h"
 
 #include <QAbstractItemView>
@@ -28,20 +29,20 @@ namespace flowrig::testing {
 using fakes::RecordingMessages;
 using Box = RecordingMessages::Box;
 
-// A context, a stand-in main window and the five dialogs, with redraws counted.
+// A context, the design editor, a stand-in main window and the five dialogs, with
+// redraws (the editor's news of a changed design) counted.
 struct DialogBench {
     RecordingMessages messages;
     AppContext ctx;
+    DesignEditor editor{ctx};
     QWidget window;
     std::unique_ptr<PropertyDialogs> dialogs;
     int redraws = 0;
-    bool delete_mode = false;
 
     DialogBench()
     {
         ctx.messages = &messages;
-        ctx.redraw = [this] { ++redraws; };
-        ctx.delete_mode = [this] { return delete_mode; };
+        QObject::connect(&editor, &DesignEditor::changed, [this] { ++redraws; });
         dialogs = std::make_unique<PropertyDialogs>(ctx, &window);
         // Anchors that tell items apart: x = 1000 + slot, y = 2000 + slot.
         for (int s = 0; s < kSlotCount; ++s) {
@@ -52,7 +53,7 @@ struct DialogBench {
 
     PropertyDialog* open(Kind kind, int index)
     {
-        ctx.open_property_dialog(kind, index, Qt::RightButton);
+        dialogs->open_property_dialog(kind, index, Qt::RightButton);
         return dialogs->dialog(kind);
     }
     Cell& cell(int attribute, int slot) { return ctx.sheet.at(attribute, slot); }

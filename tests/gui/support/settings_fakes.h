@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/app_context.h"
+#include "editor/design_editor.h"
 #include "model/services.h"
 #include "support/fake_services.h"
 
@@ -47,6 +48,7 @@ struct SettingsHarness {
     RecordingMessages messages;
     ScriptedFontChooser files;
     AppContext ctx;
+    DesignEditor editor{ctx};
 };
 
 } // namespace flowrig::settings_test

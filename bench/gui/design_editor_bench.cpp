@@ -1,0 +1,173 @@
+// The design editor on a maximal design (100 items, 256 shapes, 217 labels): undo
+// and redo of one edit including the redraw, an Insert, a drop and an Apply, and
+// the memory 200 edits of history hold.
+#include "maximal_window.h"
+
+#include "editor/canvas_item.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPushButton>
+
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <unistd.h>
+
+using namespace flowrig;
+
+namespace {
+
+bench::MaximalWindow& fixture()
+{
+    static bench::MaximalWindow f;
+    return f;
+}
+
+void send_mouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButton button)
+{
+    Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : button;
+    QMouseEvent e(type, at, w->mapToGlobal(QPointF(at)), button, held, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+
+// A drag of an icon to `to` (canvas pixels), as the user makes it.
+void drag(bench::MaximalWindow& f, CanvasItem* item, QPoint to)
+{
+    Canvas* canvas = f.window->canvas();
+    const QPoint start = item->rect().center();
+    send_mouse(item, QEvent::MouseButtonPress, start, Qt::LeftButton);
+    send_mouse(item, QEvent::MouseMove, item->mapFrom(canvas, to), Qt::LeftButton);
+    send_mouse(item, QEvent::MouseButtonRelease, item->mapFrom(canvas, to), Qt::LeftButton);
+}
+
+// Undo, then redo, of one edit: each with the canvas redrawn and the window painted.
+template <class Edit> void undo_redo(benchmark::State& state, Edit edit)
+{
+    bench::MaximalWindow& f = fixture();
+    DesignEditor& editor = f.window->editor();
+    edit(f);
+    for (auto _ : state) {
+        editor.undo();
+        f.window->repaint();
+        editor.redo();
+        f.window->repaint();
+    }
+    editor.undo();
+    state.SetItemsProcessed(2 * state.iterations()); // items/s: undo or redo steps
+}
+
+void BM_UndoRedoDrop(benchmark::State& state)
+{
+    undo_redo(state, [](bench::MaximalWindow& f) {
+        drag(f, f.window->canvas()->icon(Kind::Pump, 3), {500, 400});
+    });
+}
+BENCHMARK(BM_UndoRedoDrop)->Unit(benchmark::kMillisecond);
+
+void BM_UndoRedoDeleteItem(benchmark::State& state)
+{
+    undo_redo(state, [](bench::MaximalWindow& f) {
+        f.window->run_command("mnuedititem");
+        CanvasItem* icon = f.window->canvas()->icon(Kind::Vessel, 5);
+        send_mouse(icon, QEvent::MouseButtonDblClick, icon->rect().center(), Qt::LeftButton);
+    });
+}
+BENCHMARK(BM_UndoRedoDeleteItem)->Unit(benchmark::kMillisecond);
+
+void BM_UndoRedoClearAll(benchmark::State& state)
+{
+    undo_redo(state, [](bench::MaximalWindow& f) { f.window->run_command("mnuclearall"); });
+}
+BENCHMARK(BM_UndoRedoClearAll)->Unit(benchmark::kMillisecond);
+
+void BM_Insert(benchmark::State& state)
+{
+    bench::MaximalWindow& f = fixture();
+    DesignEditor& editor = f.window->editor();
+    // Room for one more pump.
+    f.ctx.sheet.count(Kind::Pump) = kItemLimit - 1;
+    for (auto _ : state) {
+        f.window->run_command("gand");
+        state.PauseTiming();
+        editor.undo();
+        state.ResumeTiming();
+    }
+    f.ctx.sheet.count(Kind::Pump) = kItemLimit;
+}
+BENCHMARK(BM_Insert)->Unit(benchmark::kMillisecond);
+
+void BM_Drop(benchmark::State& state)
+{
+    bench::MaximalWindow& f = fixture();
+    DesignEditor& editor = f.window->editor();
+    CanvasItem* icon = f.window->canvas()->icon(Kind::Pump, 3);
+    for (auto _ : state) {
+        drag(f, icon, {500, 400});
+        state.PauseTiming();
+        editor.undo();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_Drop)->Unit(benchmark::kMillisecond);
+
+void BM_Apply(benchmark::State& state)
+{
+    bench::MaximalWindow& f = fixture();
+    DesignEditor& editor = f.window->editor();
+    CanvasItem* icon = f.window->canvas()->icon(Kind::Pump, 3);
+    send_mouse(icon, QEvent::MouseButtonPress, icon->rect().center(), Qt::RightButton);
+    send_mouse(icon, QEvent::MouseButtonRelease, icon->rect().center(), Qt::RightButton);
+    auto* apply = f.window->findChild<QWidget*>("adprop")->findChild<QPushButton*>("Command1");
+    for (auto _ : state) {
+        apply->click();
+        state.PauseTiming();
+        editor.undo();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_Apply)->Unit(benchmark::kMillisecond);
+
+double resident_mb()
+{
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return resident * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// 200 edits of history, each moving an icon (the edit the user makes most), and
+// the resident memory they add.
+void BM_HistoryOf200Edits(benchmark::State& state)
+{
+    bench::MaximalWindow& f = fixture();
+    DesignEditor& editor = f.window->editor();
+    double extra = 0;
+    for (auto _ : state) {
+        editor.replace_design();
+        const double before = resident_mb();
+        for (int k = 0; k < 200; ++k)
+            drag(f, f.window->canvas()->icon(kAllKinds[k % 5], k % kItemLimit),
+                 {200 + (k * 7) % 600, 250 + (k * 13) % 400});
+        extra = resident_mb() - before;
+        state.PauseTiming();
+        while (editor.history().canUndo())
+            editor.undo();
+        state.ResumeTiming();
+    }
+    state.counters["extra_rss_MB"] = extra;
+    state.counters["steps"] = editor.history().count();
+}
+BENCHMARK(BM_HistoryOf200Edits)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,168 @@
+#include "editor/item_pool.h"
+
+#include "editor/canvas.h"
+#include "editor/canvas_item.h"
+#include "editor/shape_painter.h"
+#include "model/run_error.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+// The built-in bitmaps live in the static GUI library, whose resource object the
+// linker keeps only when something names it.
+static void init_item_bitmaps() { Q_INIT_RESOURCE(icons); }
+
+namespace flowrig {
+
+QPixmap load_item_bitmap(const std::string& program_dir, Kind kind)
+{
+    const char* file = kind_info(kind).bitmap;
+    QString own = QDir(QString::fromStdString(program_dir)).filePath(file);
+    QPixmap pixmap;
+    if (!program_dir.empty() && QFileInfo(own).isFile()) {
+        if (!pixmap.load(own))
+            throw RunError(err::kInvalidPicture);
+        return pixmap;
+    }
+    static const bool registered = (init_item_bitmaps(), true);
+    (void)registered;
+    if (!pixmap.load(QString(":/icons/") + file))
+        throw RunError(err::kFileNotFound);
+    return pixmap;
+}
+
+ItemPool::ItemPool(Canvas& canvas) : canvas_(canvas)
+{
+    for (Kind kind : kAllKinds)
+        for (int n = 0; n < kItemLimit; ++n) {
+            auto* item = new CanvasItem(canvas, kind, n);
+            QPointF start = icon_start(kind, n);
+            item->move(canvas.to_pixels(start.x()), canvas.to_pixels(start.y()));
+            icons_[static_cast<size_t>(kind)][static_cast<size_t>(n)] = item;
+        }
+    labels_.reserve(kLabelLimit);
+    for (int n = 0; n < kLabelLimit; ++n) {
+        auto* label = new CanvasItem(canvas, n);
+        QPointF start = label_start(n);
+        label->move(canvas.to_pixels(start.x()), canvas.to_pixels(start.y()));
+        labels_.push_back(label);
+    }
+}
+
+QPointF ItemPool::icon_start(Kind kind, int n)
+{
+    // Kinds side by side, items of a kind a little apart, all within left 60 to
+    // 180 and top 2100 to 2244.
+    int k = static_cast<int>(kind);
+    return {60.0 + 24.0 * k + 6.0 * (n % 5), 2100.0 + 7.0 * n};
+}
+
+QPointF ItemPool::label_start(int n) { return {60.0 + 6.0 * (n % 13), 2496.0 + (n % 25)}; }
+
+CanvasItem* ItemPool::icon(Kind kind, int n) const
+{
+    if (n < 0 || n >= kItemLimit)
+        return nullptr;
+    return icons_[static_cast<size_t>(kind)][static_cast<size_t>(n)];
+}
+
+CanvasItem* ItemPool::label(int n) const
+{
+    if (n < 0 || n >= static_cast<int>(labels_.size()))
+        return nullptr;
+    return labels_[static_cast<size_t>(n)];
+}
+
+QSizeF ItemPool::size_twips(const QWidget& control) const
+{
+    return {canvas_.to_twips(control.width()), canvas_.to_twips(control.height())};
+}
+
+void ItemPool::set_picture(CanvasItem& icon, const QPixmap& picture)
+{
+    icon.setPixmap(picture);
+    icon.setFixedSize(picture.size() + QSize(2, 2));
+}
+
+void ItemPool::show_at(CanvasItem& item, const Placement& place)
+{
+    const QPoint at(canvas_.to_pixels(place.left), canvas_.to_pixels(place.top));
+    if (item.pos() != at)
+        item.move(at);
+    if (item.isHidden()) {
+        item.show();
+        item.raise();
+    }
+    item.setEnabled(true);
+}
+
+void ItemPool::sync(const Flowsheet& sheet)
+{
+    for (Kind kind : kAllKinds)
+        for (int n = 0; n < kItemLimit; ++n) {
+            CanvasItem& item = *icon(kind, n);
+            const Placement& place = sheet.item_places[static_cast<size_t>(slot_of(kind, n))];
+            if (place.shown) {
+                show_at(item, place);
+            } else if (!item.isHidden()) {
+                item.hide();
+                item.setEnabled(false);
+            }
+        }
+    for (int n = 0; n < kLabelLimit; ++n) {
+        const Placement& place = sheet.label_places[static_cast<size_t>(n)];
+        const bool in_table = n < static_cast<int>(sheet.labels.entries.size());
+        if (place.shown && in_table) {
+            sync_label(n, sheet.labels.entries[static_cast<size_t>(n)], place);
+        } else if (!labels_[static_cast<size_t>(n)]->isHidden()) {
+            labels_[static_cast<size_t>(n)]->hide();
+            labels_[static_cast<size_t>(n)]->setEnabled(false);
+        }
+    }
+}
+
+LabelStyle ItemPool::entry_style(const LabelEntry& e)
+{
+    LabelStyle style;
+    style.font.bold = truth_of(e[3]);
+    style.font.italic = truth_of(e[4]);
+    style.font.name = e[5].text();
+    style.font.size = e[10].numeric();
+    style.strike = e[7].equals_number(1);
+    style.underline = e[8].equals_number(1);
+    style.background = static_cast<std::uint32_t>(e[9].numeric());
+    style.text = e[2].text();
+    return style;
+}
+
+void ItemPool::sync_label(int n, const LabelEntry& entry, const Placement& place)
+{
+    CanvasItem& label = *labels_[static_cast<size_t>(n)];
+    // Restyling is the slow part of a label; only a changed entry is restyled.
+    if (!label.styled_as(entry)) {
+        try {
+            style_label(n, entry_style(entry));
+        } catch (const RunError&) {
+            // Cells that are no style leave the label as it was.
+        }
+        label.set_styled_as(entry);
+    }
+    show_at(label, place);
+}
+
+void ItemPool::style_label(int n, const LabelStyle& style)
+{
+    CanvasItem* item = label(n);
+    if (!item)
+        throw RunError(err::kOutOfBounds);
+    item->setFont(ShapePainter::label_font(style));
+    QPalette pal = item->palette();
+    pal.setColor(QPalette::Window, QColor(red_of(style.background), green_of(style.background),
+                                          blue_of(style.background)));
+    item->setPalette(pal);
+    item->setAutoFillBackground(true);
+    item->setText(ShapePainter::label_text(style.text));
+    item->adjustSize();
+}
+
+} // namespace flowrig

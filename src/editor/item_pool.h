@@ -1,0 +1,62 @@
+#pragma once
+
+#include "model/editing.h"
+#include "model/flowsheet.h"
+
+#include <QPixmap>
+#include <QPointF>
+
+#include <array>
+#include <string>
+#include <vector>
+
+class QWidget;
+
+namespace flowrig {
+
+class Canvas;
+class CanvasItem;
+
+// The canvas's icons and text labels: every control exists from the start, hidden
+// and disabled, in index order, and shows what the design places where it places
+// it.
+class ItemPool {
+public:
+    explicit ItemPool(Canvas& canvas);
+
+    CanvasItem* icon(Kind kind, int n) const;
+    CanvasItem* label(int n) const;
+    // Where icon n of a kind and label n first appear, twips.
+    static QPointF icon_start(Kind kind, int n);
+    static QPointF label_start(int n);
+
+    // Show the icons and labels the design places, where it places them, and hide
+    // the rest. A control that comes into view goes on top; one that stays as it
+    // was is not touched.
+    void sync(const Flowsheet& sheet);
+
+    // An icon's picture; its box is the picture and a one-pixel frame.
+    static void set_picture(CanvasItem& icon, const QPixmap& picture);
+    // Label n's font, colours and text from a style, sized to its text.
+    void style_label(int n, const LabelStyle& style);
+    // The style label entry n holds, as an opened design shows it.
+    static LabelStyle entry_style(const LabelEntry& entry);
+
+    // The box of a control in twips (for placing it centred on a point).
+    QSizeF size_twips(const QWidget& control) const;
+
+private:
+    void sync_label(int n, const LabelEntry& entry, const Placement& place);
+    void show_at(CanvasItem& item, const Placement& place);
+
+    Canvas& canvas_;
+    std::array<std::array<CanvasItem*, kItemLimit>, 5> icons_{};
+    std::vector<CanvasItem*> labels_;
+};
+
+// A kind's bitmap: the file in the program directory when there is one (so a user
+// can swap in a picture of their own), else the built-in one. A file that is not a
+// readable picture is error 481; no picture at all is error 53.
+QPixmap load_item_bitmap(const std::string& program_dir, Kind kind);
+
+} // namespace flowrig
