@@ -124,6 +124,8 @@ private:
     void end_batch();
     template <class Body> void batched(Body&& body);
     QPointF px(double x, double y) const { return {x / twips_per_pixel_, y / twips_per_pixel_}; }
+    // Delete mode off and the action under way ended (Esc, double-clicks).
+    void leave_mode();
     QWidget* top_child_at(QPoint pos) const;
     void drop(CanvasItem& item, QPoint pos);
     void mark_dragged_over(QWidget* widget);

@@ -49,6 +49,10 @@ void paint_canvas(QPainter& painter, Canvas& canvas, QSizeF size)
 
 int print_canvas(QPrinter& printer, Canvas& canvas, double width_twips, double height_twips)
 {
+    // A PDF with no file name fails to start in a way that leaves Qt's printer
+    // marked as printing: do not start it.
+    if (printer.outputFormat() == QPrinter::PdfFormat && printer.outputFileName().isEmpty())
+        return kPrinterError;
     QPainter painter;
     if (!painter.begin(&printer))
         return kPrinterError;

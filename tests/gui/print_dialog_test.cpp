@@ -5,12 +5,14 @@
 #include "app/main_window.h"
 #include "editor/canvas.h"
 #include "print/print_dialog.h"
+#include "print/printer_access.h"
 
 #include <QComboBox>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -336,6 +338,56 @@ private slots:
         QCOMPARE(messages_->boxes[0].text, std::string("Can not Print a Minimized Flowrig"));
         QCOMPARE(messages_->boxes[0].icon, MsgIcon::None);
         QVERIFY(!QFile::exists(pdf_));
+    }
+
+    void failed_print_leaves_the_printer_usable()
+    {
+        printer_->printer()->setOutputFileName(QString());
+        PrintDialog* d = open_dialog();
+        click(d, "Command2");
+        QCOMPARE(messages_->boxes.size(), std::size_t(1));
+        // A PDF file chosen afterwards (File, Printer) takes effect, and prints.
+        printer_->printer()->setOutputFileName(pdf_);
+        QCOMPARE(printer_->printer()->outputFileName(), pdf_);
+        click(d, "Command2");
+        QCOMPARE(messages_->boxes.size(), std::size_t(1));
+        QVERIFY(QFile::exists(pdf_));
+    }
+
+    void stuck_system_printer_is_renewed_with_its_choices()
+    {
+        QtPrinterAccess access;
+        QPrinter* stuck = access.printer();
+        stuck->setOutputFormat(QPrinter::PdfFormat);
+        stuck->setOutputFileName(QString());
+        stuck->setPageSize(QPageSize(QPageSize::A3));
+        QPainter painter;
+        QVERIFY(!painter.begin(stuck));
+        if (stuck->printerState() != QPrinter::Active)
+            QSKIP("this Qt leaves a printer that failed to start usable");
+        QPrinter* printer = access.printer();
+        printer->setOutputFileName(pdf_);
+        QCOMPARE(printer->outputFileName(), pdf_);
+        QCOMPARE(printer->pageLayout().pageSize().id(), QPageSize::A3);
+    }
+
+    void with_nowhere_to_print_the_printer_dialog_comes_first_data()
+    {
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("a PDF file chosen") << true;
+        QTest::newRow("cancelled") << false;
+    }
+    void with_nowhere_to_print_the_printer_dialog_comes_first()
+    {
+        QFETCH(bool, accepted);
+        printer_->printer()->setOutputFileName(QString());
+        printer_->setup_file = pdf_;
+        printer_->setup_accepts = accepted;
+        PrintDialog* d = open_dialog();
+        click(d, "Command2");
+        QCOMPARE(printer_->setup_calls, 1);
+        QCOMPARE(QFile::exists(pdf_), accepted);
+        QVERIFY(messages_->boxes.empty());
     }
 
     void failed_print_reports_and_leaves_the_window_usable_data()
