@@ -112,7 +112,7 @@ private slots:
         QTest::newRow("NaN") << QByteArray("width=NaN\r\nheight=NaN") << false << -1 << -1;
         QTest::newRow("text") << QByteArray("width=wide") << false << -1 << 467;
         QTest::newRow("a sane size")
-            << QByteArray("width=6000\r\nheight=6000") << false << 400 << 400;
+            << QByteArray("width=7500\r\nheight=6000") << false << 500 << 400;
     }
 
     void junkWindowSizesOverflowOrAreFitted()
