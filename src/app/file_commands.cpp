@@ -78,9 +78,9 @@ std::vector<FileFilter> save_filters() { return {{"Data File (*.pro)", "*.pro"}}
 
 std::vector<FileFilter> open_filters()
 {
-    return {{"All Files (*.*)", "*.*"},
-            {"Text Files(*.txt)", "*.txt"},
-            {"Data Files (*.pro)", "*.pro"}};
+    // "*": on this system many files have no dot in their name.
+    return {
+        {"All Files (*.*)", "*"}, {"Text Files(*.txt)", "*.txt"}, {"Data Files (*.pro)", "*.pro"}};
 }
 
 QAction* recent_entry(MainWindow& window)
@@ -146,6 +146,11 @@ bool open_design_file(MainWindow& window, const std::string& path)
         bytes = read_design_bytes(path);
     } catch (const RunError& e) {
         report_failure(ctx.msg(), open_failure_message(e));
+        return false;
+    }
+    // A file that is no design leaves the design, the canvas and the recent entry alone.
+    if (!holds_design_marker(bytes)) {
+        report_failure(ctx.msg(), open_failure_message(RunError(kNotADesign, kNotADesignText)));
         return false;
     }
 

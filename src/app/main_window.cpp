@@ -1,9 +1,12 @@
 #include "app/main_window.h"
 
+#include "app/menu_tree.h"
+
 #include "about/splash_window.h"
 #include "app/extras_commands.h"
 #include "app/file_commands.h"
 #include "app/run_commands.h"
+#include "app/window_keys.h"
 #include "calculator/ui/calculator_window.h"
 #include "dialogs/property_dialogs.h"
 #include "editor/canvas.h"
@@ -12,6 +15,7 @@
 #include "model/report_error.h"
 #include "settings/ui/settings_commands.h"
 #include "settings/ui/settings_dialog.h"
+#include "settings/window_size.h"
 
 #include <QAction>
 #include <QApplication>
@@ -26,12 +30,14 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
+#include <algorithm>
 #include <cmath>
 
 namespace flowrig {
@@ -43,115 +49,6 @@ namespace {
 constexpr double kDesignColumnTwips = 600;
 constexpr double kStatusPanelTwips = 2540;
 constexpr const char* kChangedText = "Changed";
-
-using MenuSlot = QAction* MenuActions::*;
-
-struct MenuEntry {
-    const char* name;    // control name
-    const char* caption; // "-" for a separator
-    MenuSlot slot = nullptr;
-    bool visible = true;
-    bool checked = false;
-};
-
-struct Menu {
-    const char* name;
-    const char* caption;
-    std::vector<MenuEntry> entries;
-};
-
-const std::vector<Menu>& menu_tree()
-{
-    static const std::vector<Menu> tree = {
-        {"mnufile",
-         "&File",
-         {{"mnunew", "&New", &MenuActions::mnunew},
-          {"mnuopen", "&Open", &MenuActions::mnuopen},
-          {"mnuhyp", "-", nullptr},
-          {"mnusave", "&Save", &MenuActions::mnusave, false},
-          {"mnusaveas", "save &As", &MenuActions::mnusaveas},
-          {"mnuhyp1", "-", nullptr},
-          {"mnuprinterdialog", "&Printer", &MenuActions::mnuprinterdialog},
-          {"mnuprint", "&Print", &MenuActions::mnuprint},
-          {"mnuhyp2", "-", nullptr},
-          {"mnufile1", "&file1", nullptr, false},
-          {"mnufile1", "&file2", nullptr, false},
-          {"mnufile1", "&file3", nullptr, false},
-          {"mnuhyp5", "-", nullptr},
-          {"mnuexit", "&Exit", &MenuActions::mnuexit}}},
-        {"mnuedit",
-         "&Edit",
-         {{"mnudeleteline", "&Delete line", &MenuActions::mnudeleteline},
-          {"mnuedititem", "delete i&Tem", &MenuActions::mnuedititem},
-          {"mnuhyp222", "-", nullptr},
-          {"mnueditext", "&Edit text", &MenuActions::mnueditext},
-          {"mnuhyp333", "-", nullptr},
-          {"mnuclearall", "&Clear all", &MenuActions::mnuclearall},
-          {"mnuhyp444", "-", nullptr},
-          {"mnuundo", "&Undo", &MenuActions::mnuundo},
-          {"mnuredo", "&Redo", &MenuActions::mnuredo}}},
-        {"mnuinsert",
-         "&Insert",
-         {{"mnuinserttext", "&Text", &MenuActions::mnuinserttext},
-          {"mnuhyp999", "-", nullptr},
-          {"mnucontrolvalve", "&Control Valve", &MenuActions::mnucontrolvalve},
-          {"mnuflowmeter", "&Flowmeters", &MenuActions::mnuflowmeter},
-          {"mnupump", "&Pump", &MenuActions::mnupump},
-          {"mnuvalves", "&Valves", &MenuActions::mnuvalves},
-          {"mnuvessels", "v&Essels", &MenuActions::mnuvessels}}},
-        {"mnudraw",
-         "&Draw",
-         {{"mnuprosolid", "&Solid", &MenuActions::mnuprosolid, true, true},
-          {"mnuprodashed", "&Dashed", &MenuActions::mnuprodashed},
-          {"mnuhyp111", "-", nullptr},
-          {"mnuproline", "&Line", &MenuActions::mnuproline},
-          {"mnuprodline", "dl&Ine", &MenuActions::mnuprodline},
-          {"mnuproarrow", "&Arrow", &MenuActions::mnuproarrow},
-          {"mnuprocircle", "&Circle", &MenuActions::mnuprocircle},
-          {"mnuprosquare", "&Square", &MenuActions::mnuprosquare}}},
-        {"mnudisplay",
-         "&Display",
-         {{"mnugrid", "&Grid", &MenuActions::mnugrid, true, true},
-          {"mnucal", "&Calculator", &MenuActions::mnucal}}},
-        {"mnufunctions",
-         "&Functions",
-         {{"mnustart", "&Start", &MenuActions::mnustart},
-          {"mnustop", "s&Top", &MenuActions::mnustop}}},
-        {"mnupropertites",
-         "&Properties",
-         {{"mnutime", "&p&Roperties", &MenuActions::mnutime},
-          {"mnufluid", "&Fluid", &MenuActions::mnufluid, false}}},
-        {"mnuhelp",
-         "&Help",
-         {{"mnuhelp1", "&Help", &MenuActions::mnuhelp1},
-          {"mnuabout", "&About", &MenuActions::mnuabout}}},
-    };
-    return tree;
-}
-
-struct ToolButton {
-    const char* key;
-    const char* tooltip;
-    const char* image_key;
-    QAction* ToolbarActions::*slot;
-};
-
-const ToolButton kToolButtons[] = {
-    {"tbnew", "New Design", "inew", &ToolbarActions::tbnew},
-    {"tbopen", "open file", "iopen", &ToolbarActions::tbopen},
-    {"tbsave", "Save", "isave", &ToolbarActions::tbsave},
-    {"delete", "Delete", "idelete", &ToolbarActions::del},
-    {"print", "Print", "iprint", &ToolbarActions::print},
-    {"nor", "Flowmeter", "iflowmeter", &ToolbarActions::nor},
-    {"gand", "Pump", "ipump", &ToolbarActions::gand},
-    {"nand", "Vessel", "ivess", &ToolbarActions::nand},
-    {"orgate", "Control Valve", "i2way", &ToolbarActions::orgate},
-    {"ngate", "Valve", "i3way", &ToolbarActions::ngate},
-    {"time", "Time", "itimer", &ToolbarActions::time},
-    {"tblstart", "Start Process", "igo", &ToolbarActions::tblstart},
-    {"tblstop", "Stop Process", "istop", &ToolbarActions::tblstop},
-    {"tblclear", "Clear Data", "iclear", &ToolbarActions::tblclear},
-};
 
 QColor colour_of(std::uint32_t c) { return QColor(red_of(c), green_of(c), blue_of(c)); }
 
@@ -174,6 +71,11 @@ MainWindow::MainWindow(AppContext& ctx, MainWindowOptions options)
     editor_ = new DesignEditor(ctx_, this);
     canvas_ = new Canvas(ctx_, *editor_, this);
     setCentralWidget(canvas_);
+    // The canvas holds the keyboard focus, so that a menu left by its keys (or a
+    // dialog closed) hands it back there.
+    canvas_->setFocusPolicy(Qt::StrongFocus);
+    canvas_->setFocus();
+    new WindowKeys(*this, [this] { emit escape_pressed(); });
     auto* dialogs = new PropertyDialogs(ctx_, this);
     editor_->set_seeds(dialogs);
     connect(canvas_, &Canvas::property_dialog_requested, dialogs, [dialogs](Kind kind, int index) {
@@ -265,7 +167,7 @@ void MainWindow::build_toolbar()
     toolbar_->setObjectName("Toolbar1");
     toolbar_->setMovable(false);
     toolbar_->setFloatable(false);
-    for (const ToolButton& b : kToolButtons) {
+    for (const ToolButton& b : toolbar_buttons()) {
         QAction* a = toolbar_->addAction(b.tooltip);
         a->setObjectName(b.key);
         a->setToolTip(b.tooltip);
@@ -293,32 +195,43 @@ void MainWindow::build_status_bar()
 {
     statusBar()->setObjectName("StatusBar1");
     statusBar()->setSizeGripEnabled(false);
+    // The panels stand side by side at their fixed width in one strip that takes the
+    // status bar's width; the strip cuts off whatever passes the window's edge, so a
+    // narrow window shows fewer panels instead of panels on top of each other.
+    panel_strip_ = new QWidget;
+    panel_strip_->setObjectName("status_panels");
+    panel_strip_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    statusBar()->addWidget(panel_strip_, 1);
     const char* fixed[] = {"Start Time", "", "End Time", "", "Current time", ""};
-    for (int i = 0; i < 6; ++i) {
-        auto* l = new QLabel(fixed[i]);
-        l->setObjectName(QString("panel%1").arg(i + 1));
-        l->setFrameShape(QFrame::Panel);
-        l->setFrameShadow(QFrame::Sunken);
-        l->setFixedWidth(canvas_->to_pixels(kStatusPanelTwips));
-        statusBar()->addWidget(l);
-        panels_[i] = l;
-    }
-    // After the six: whether the design has changed since it was last saved,
-    // opened or begun.
-    auto* changed = new QLabel;
-    changed->setObjectName("panel7");
-    changed->setFrameShape(QFrame::Panel);
-    changed->setFrameShadow(QFrame::Sunken);
-    changed->setFixedWidth(canvas_->to_pixels(kStatusPanelTwips));
-    statusBar()->addWidget(changed);
-    panels_[6] = changed;
-    connect(editor_, &DesignEditor::modified_changed, changed,
-            [changed](bool modified) { changed->setText(modified ? kChangedText : ""); });
+    for (int i = 0; i < 6; ++i)
+        panels_[i] = add_status_panel(QString("panel%1").arg(i + 1), fixed[i]);
+    // After the six: whether the design has changed since it was last saved, opened
+    // or begun.
+    changed_panel_ = add_status_panel("panel7");
+    connect(editor_, &DesignEditor::modified_changed, changed_panel_,
+            [this](bool modified) { changed_panel_->setText(modified ? kChangedText : ""); });
+}
+
+QLabel* MainWindow::add_status_panel(const QString& name, const QString& text)
+{
+    const int width = canvas_->to_pixels(kStatusPanelTwips);
+    const auto placed = panel_strip_->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
+    auto* l = new QLabel(text, panel_strip_);
+    l->setObjectName(name);
+    l->setFrameShape(QFrame::Panel);
+    l->setFrameShadow(QFrame::Sunken);
+    const int height = l->sizeHint().height();
+    l->setGeometry(static_cast<int>(placed.size()) * width, 0, width, height);
+    panel_strip_->setFixedHeight(std::max(panel_strip_->minimumHeight(), height));
+    l->show();
+    return l;
 }
 
 QLabel* MainWindow::status_panel(int number) const
 {
-    return (number >= 1 && number <= 7) ? panels_[number - 1] : nullptr;
+    if (number == 7)
+        return changed_panel_;
+    return (number >= 1 && number <= 6) ? panels_[number - 1] : nullptr;
 }
 
 void MainWindow::wait_for_splash(QPointer<SplashWindow> splash, const QElapsedTimer& clock)
@@ -370,29 +283,58 @@ void MainWindow::start_up(QPointer<SplashWindow> splash, const QElapsedTimer& sp
                                                                   : options_.settings_path);
             WindowSettings w = read_settings(profile, ctx_.settings);
             start_settings_ = w;
-            resize(std::max(1, canvas_->to_pixels(w.window_width)),
-                   std::max(1, canvas_->to_pixels(w.window_height)));
+            // Sizes beyond the screen are cut to it, and never below a usable window.
+            const QSize room = available_area();
+            const QSize least = minimum_usable_size();
+            const double tpp = canvas_->twips_per_pixel();
+            QSize wanted(fit_pixels(w.window_width, tpp, least.width(), room.width()),
+                         fit_pixels(w.window_height, tpp, least.height(), room.height()));
+            resize(wanted);
             requested_twips_ = QSizeF(w.window_width, w.window_height);
+            if (wanted.width() != saturated_pixels(w.window_width, tpp))
+                requested_twips_.setWidth(canvas_->to_twips(wanted.width()));
+            if (wanted.height() != saturated_pixels(w.window_height, tpp))
+                requested_twips_.setHeight(canvas_->to_twips(wanted.height()));
             requested_pixels_ = size();
-            grid_->resize(canvas_->to_pixels(w.grid_width), canvas_->to_pixels(w.grid_height));
+            grid_->resize(fit_pixels(w.grid_width, tpp, 0, room.width()),
+                          fit_pixels(w.grid_height, tpp, 0, room.height()));
             canvas_->set_background(colour_of(w.background));
             ctx_.draw.reset(w.background);
             // The settings dialog comes into existence when its decimal box is first
             // set, and fills itself from the table as read so far: the Save-as-default
             // flag is read after that, so the new dialog's box stays clear.
-            Cell save_flag = ctx_.settings.at(1, 4);
-            ctx_.settings.at(1, 4) = Cell();
+            Cell save_flag = ctx_.settings.at(settings::kSaveAsDefault);
+            ctx_.settings.at(settings::kSaveAsDefault) = Cell();
             settings_dialog()->decimals_box()->setEditText(".00");
-            ctx_.settings.at(1, 4) = save_flag;
+            ctx_.settings.at(settings::kSaveAsDefault) = save_flag;
         });
     if (ok)
         ok = guarded([&] {
-            double cell = ctx_.settings.at(2, 3).leading_number();
+            double cell = ctx_.settings.at(settings::kCellWidth).leading_number();
+            const int widen = saturated_pixels(cell, canvas_->twips_per_pixel());
             for (int c = 0; c < 9; ++c)
-                grid_->setColumnWidth(c, grid_->columnWidth(c) + canvas_->to_pixels(cell));
+                grid_->setColumnWidth(c, static_cast<int>(std::clamp<long long>(
+                                             static_cast<long long>(grid_->columnWidth(c)) + widen,
+                                             0, QWIDGETSIZE_MAX)));
         });
     if (ok)
         ok = guarded([&] { ctx_.sheet.reset(); });
+}
+
+QSize MainWindow::available_area() const
+{
+    QScreen* where = screen() ? screen() : QGuiApplication::primaryScreen();
+    return where ? where->availableGeometry().size() : QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+}
+
+QSize MainWindow::minimum_usable_size() const
+{
+    // Every menu title in one row, and room for the toolbar, the status bar and
+    // some canvas below them.
+    constexpr int kLeastCanvas = 160;
+    int height = menuBar()->sizeHint().height() + toolbar_->sizeHint().height() +
+                 statusBar()->sizeHint().height() + kLeastCanvas;
+    return {menuBar()->sizeHint().width(), height};
 }
 
 SettingsDialog* MainWindow::settings_dialog()
@@ -476,8 +418,10 @@ void MainWindow::apply_grid_resize_rule()
     double outer = height_twips();
     if (outer <= 0)
         return;
-    double grid_height = ctx_.settings.at(0, 3).leading_number() * inner_height_twips() / outer;
-    grid_->resize(width(), std::max(0, canvas_->to_pixels(grid_height)));
+    double grid_height =
+        ctx_.settings.at(settings::kGridHeight).leading_number() * inner_height_twips() / outer;
+    grid_->resize(
+        width(), fit_pixels(grid_height, canvas_->twips_per_pixel(), 0, available_area().height()));
     layout_overlays();
 }
 
@@ -501,10 +445,6 @@ void MainWindow::showEvent(QShowEvent* event)
 
 void MainWindow::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Escape) {
-        emit escape_pressed();
-        return;
-    }
     if (event->key() == Qt::Key_F1) {
         emit help_requested("index.html");
         return;
@@ -523,7 +463,7 @@ void MainWindow::shutdown(bool from_exit)
             return;
         PrivateProfile profile(options_.settings_path.empty() ? default_settings_path()
                                                               : options_.settings_path);
-        std::string decimals = from_exit ? ctx_.settings.at(0, 4).text()
+        std::string decimals = from_exit ? ctx_.settings.at(settings::kNumberFormat).text()
                                          : dialog->decimals_box()->currentText().toStdString();
         write_settings(profile, ctx_.settings, width_twips(), height_twips(),
                        canvas_->to_twips(grid_->width()), decimals);

@@ -114,6 +114,8 @@ public:
     QTableWidget* grid() const { return grid_; }
     QToolBar* toolbar() const { return toolbar_; }
     QLabel* status_panel(int number) const; // 1 to 6; 7 tells whether the design changed
+    // One more status bar panel of the standard width, after those already there.
+    QLabel* add_status_panel(const QString& name, const QString& text = {});
 
     const MenuActions& menu() const { return menu_; }
     const ToolbarActions& tools() const { return tools_; }
@@ -175,6 +177,8 @@ private:
     void wait_for_splash(QPointer<class SplashWindow> splash, const class QElapsedTimer& clock);
     void layout_overlays();
     void end_program();
+    QSize available_area() const;
+    QSize minimum_usable_size() const;
 
     AppContext& ctx_;
     MainWindowOptions options_;
@@ -182,7 +186,9 @@ private:
     Canvas* canvas_ = nullptr;
     QToolBar* toolbar_ = nullptr;
     QTableWidget* grid_ = nullptr;
-    QLabel* panels_[7] = {};
+    QWidget* panel_strip_ = nullptr;
+    QLabel* panels_[6] = {};
+    QLabel* changed_panel_ = nullptr;
     QPointer<SettingsDialog> settings_dialog_;
     QPointer<CalculatorWindow> calculator_;
     MenuActions menu_;

@@ -8,6 +8,7 @@
 #include "model/flowsheet.h"
 #include "model/report_error.h"
 #include "model/run_error.h"
+#include "settings/window_size.h"
 
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -30,10 +31,7 @@ Canvas::Canvas(AppContext& ctx, DesignEditor& editor, QWidget* parent)
 
 Canvas::~Canvas() = default;
 
-int Canvas::to_pixels(double twips) const
-{
-    return static_cast<int>(std::lround(twips / twips_per_pixel_));
-}
+int Canvas::to_pixels(double twips) const { return saturated_pixels(twips, twips_per_pixel_); }
 
 void Canvas::set_background(QColor colour)
 {
@@ -127,27 +125,7 @@ void Canvas::paint_design(QPainter& p, double twips_per_unit, double pen_scale) 
 {
     ShapePainter shapes(p, twips_per_unit, pen_scale);
     shapes.paint_drawing(ctx_.sheet, ctx_.msg());
-    auto twips_box = [this](const QRect& r) {
-        return QRectF(to_twips(r.x()), to_twips(r.y()), to_twips(r.width()), to_twips(r.height()));
-    };
-    for (Kind kind : kAllKinds)
-        for (int n = 0; n < kItemLimit; ++n) {
-            CanvasItem* item = icon(kind, n);
-            if (!item->isHidden() && !item->pixmap().isNull())
-                shapes.icon(twips_box(item->contentsRect().translated(item->pos())),
-                            item->pixmap());
-        }
-    for (int n = 0; n < kLabelLimit; ++n) {
-        CanvasItem* label = text_label(n);
-        if (label->isHidden() || n >= static_cast<int>(ctx_.sheet.labels.entries.size()))
-            continue;
-        try {
-            shapes.label(twips_box(label->geometry()),
-                         ItemPool::entry_style(ctx_.sheet.labels.entry(n)));
-        } catch (const RunError&) {
-            // A label whose cells are not a style is not drawn.
-        }
-    }
+    pool_.paint(shapes, ctx_.sheet);
 }
 
 void Canvas::paintEvent(QPaintEvent* event)
@@ -200,33 +178,10 @@ void Canvas::repaint_all()
 
 void Canvas::place_loaded_icon(Kind kind, int n)
 {
-    CanvasItem* item = icon(kind, n);
-    if (!item)
-        throw RunError(err::kOutOfBounds);
-    ItemPool::set_picture(*item, load_item_bitmap(ctx_.program_dir, kind));
-    const int s = slot_of(kind, n);
-    const QSizeF half = pool_.size_twips(*item) / 2;
-    Placement& place = ctx_.sheet.item_places[static_cast<size_t>(s)];
-    place.left =
-        to_twips(to_pixels(std::abs(ctx_.sheet.at(attr::kAnchorX, s).numeric() - half.width())));
-    place.top =
-        to_twips(to_pixels(std::abs(ctx_.sheet.at(attr::kAnchorY, s).numeric() - half.height())));
-    place.shown = true;
+    pool_.place_loaded_icon(ctx_.sheet, ctx_.program_dir, kind, n);
 }
 
-void Canvas::place_loaded_label(int n)
-{
-    CanvasItem* label = text_label(n);
-    if (!label)
-        throw RunError(err::kOutOfBounds);
-    const LabelEntry& e = ctx_.sheet.labels.entry(n);
-    pool_.style_label(n, ItemPool::entry_style(e));
-    const QSizeF half = pool_.size_twips(*label) / 2;
-    Placement& place = ctx_.sheet.label_places[static_cast<size_t>(n)];
-    place.left = to_twips(to_pixels(std::abs(e[0].numeric() - half.width())));
-    place.top = to_twips(to_pixels(std::abs(e[1].numeric() - half.height())));
-    place.shown = true;
-}
+void Canvas::place_loaded_label(int n) { pool_.place_loaded_label(ctx_.sheet, n); }
 
 // ---- drawing tools ----
 
@@ -306,17 +261,21 @@ void Canvas::mouseMoveEvent(QMouseEvent* event)
 void Canvas::mouseDoubleClickEvent(QMouseEvent* event)
 {
     // A double-click on the bare canvas only leaves delete mode.
-    if (tool_.delete_mode()) {
-        tool_.leave_delete_mode();
-        sync_pointer();
-    }
+    if (tool_.delete_mode())
+        leave_mode();
     event->accept();
 }
 
-void Canvas::escape()
+void Canvas::escape() { leave_mode(); }
+
+void Canvas::leave_mode()
 {
+    const bool band_shown = tool_.gesture_under_way();
     tool_.leave_delete_mode();
     sync_pointer();
+    // The rubber band or the delete box lives in the back image: draw it away.
+    if (band_shown)
+        redraw_all();
 }
 
 // ---- drag and drop ----
@@ -425,8 +384,9 @@ void Canvas::item_double_clicked(CanvasItem& item)
             return;
         }
     }
-    tool_.leave_delete_mode();
-    sync_pointer();
+    // Recording the delete redrew the canvas: the item's connection lines went
+    // with it.
+    leave_mode();
     update();
 }
 

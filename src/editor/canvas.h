@@ -120,6 +120,8 @@ private:
     void end_batch();
     void stroke_done();
     template <class Body> void batched(Body&& body);
+    // Delete mode off and the action under way ended (Esc, double-clicks).
+    void leave_mode();
     void mark_dragged_over(QWidget* widget);
     void drop(CanvasItem& item, QPoint pos);
     QString gesture_name() const;

@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <cmath>
+
 // The built-in bitmaps live in the static GUI library, whose resource object the
 // linker keeps only when something names it.
 static void init_item_bitmaps() { Q_INIT_RESOURCE(icons); }
@@ -117,6 +119,60 @@ void ItemPool::sync(const Flowsheet& sheet)
         } else if (!labels_[static_cast<size_t>(n)]->isHidden()) {
             labels_[static_cast<size_t>(n)]->hide();
             labels_[static_cast<size_t>(n)]->setEnabled(false);
+        }
+    }
+}
+
+void ItemPool::place_loaded_icon(Flowsheet& sheet, const std::string& program_dir, Kind kind, int n)
+{
+    CanvasItem* item = icon(kind, n);
+    if (!item)
+        throw RunError(err::kOutOfBounds);
+    set_picture(*item, load_item_bitmap(program_dir, kind));
+    const int s = slot_of(kind, n);
+    const QSizeF half = size_twips(*item) / 2;
+    Placement& place = sheet.item_places[static_cast<size_t>(s)];
+    place.left = canvas_.to_twips(
+        canvas_.to_pixels(std::abs(sheet.at(attr::kAnchorX, s).numeric() - half.width())));
+    place.top = canvas_.to_twips(
+        canvas_.to_pixels(std::abs(sheet.at(attr::kAnchorY, s).numeric() - half.height())));
+    place.shown = true;
+}
+
+void ItemPool::place_loaded_label(Flowsheet& sheet, int n)
+{
+    if (!label(n))
+        throw RunError(err::kOutOfBounds);
+    const LabelEntry& e = sheet.labels.entry(n);
+    style_label(n, entry_style(e));
+    const QSizeF half = size_twips(*label(n)) / 2;
+    Placement& place = sheet.label_places[static_cast<size_t>(n)];
+    place.left = canvas_.to_twips(canvas_.to_pixels(std::abs(e[0].numeric() - half.width())));
+    place.top = canvas_.to_twips(canvas_.to_pixels(std::abs(e[1].numeric() - half.height())));
+    place.shown = true;
+}
+
+void ItemPool::paint(ShapePainter& painter, const Flowsheet& sheet) const
+{
+    auto twips_box = [this](const QRect& r) {
+        return QRectF(canvas_.to_twips(r.x()), canvas_.to_twips(r.y()), canvas_.to_twips(r.width()),
+                      canvas_.to_twips(r.height()));
+    };
+    for (Kind kind : kAllKinds)
+        for (int n = 0; n < kItemLimit; ++n) {
+            const CanvasItem* item = icon(kind, n);
+            if (!item->isHidden() && !item->pixmap().isNull())
+                painter.icon(twips_box(item->contentsRect().translated(item->pos())),
+                             item->pixmap());
+        }
+    for (int n = 0; n < kLabelLimit; ++n) {
+        const CanvasItem* item = label(n);
+        if (item->isHidden() || n >= static_cast<int>(sheet.labels.entries.size()))
+            continue;
+        try {
+            painter.label(twips_box(item->geometry()), entry_style(sheet.labels.entry(n)));
+        } catch (const RunError&) {
+            // A label whose cells are not a style is not drawn.
         }
     }
 }

@@ -16,6 +16,7 @@ namespace flowrig {
 
 class Canvas;
 class CanvasItem;
+class ShapePainter;
 
 // The canvas's icons and text labels: every control exists from the start, hidden
 // and disabled, in index order, and shows what the design places where it places
@@ -44,6 +45,16 @@ public:
 
     // The box of a control in twips (for placing it centred on a point).
     QSizeF size_twips(const QWidget& control) const;
+
+    // Opening a design: place item n's icon centred on its anchor (attributes 19,
+    // 20), and label n styled from its entry and centred on cells 0, 1. Negative
+    // edges count by their absolute value. Throws RunError (bitmap, bad cells).
+    void place_loaded_icon(Flowsheet& sheet, const std::string& program_dir, Kind kind, int n);
+    void place_loaded_label(Flowsheet& sheet, int n);
+
+    // The shown icons (their pictures at full resolution) and labels, as the canvas
+    // shows them, through a painter on any device.
+    void paint(ShapePainter& painter, const Flowsheet& sheet) const;
 
 private:
     void sync_label(int n, const LabelEntry& entry, const Placement& place);

@@ -62,6 +62,20 @@ public:
         return Cell(*number);
     }
 
+    // Between sections only texts matter (every marker is one): a bare value,
+    // whatever it holds, is passed over unread.
+    Cell next_between_sections()
+    {
+        if (at_end())
+            throw RunError(err::kInputPastEnd);
+        if (data_[pos_] == '"')
+            return next_text();
+        size_t end = data_.find_first_of("\r\n", pos_);
+        pos_ = end == std::string_view::npos ? data_.size() : end;
+        skip_line_end();
+        return Cell();
+    }
+
 private:
     Cell next_text()
     {
@@ -260,26 +274,44 @@ std::optional<double> parse_design_number(std::string_view text)
 DesignSettings design_settings_of(const SettingsTable& settings)
 {
     DesignSettings d;
-    d.values = {Cell(settings.at(1, 0).leading_number()),
-                settings.at(1, 1),
-                settings.at(2, 2),
-                settings.at(0, 3),
-                settings.at(1, 3),
-                settings.at(2, 3),
-                settings.at(0, 4),
-                settings.at(1, 4)};
+    d.values = {Cell(settings.at(settings::kProcessTime).leading_number()),
+                settings.at(settings::kCaptureInterval),
+                settings.at(settings::kDataFile),
+                settings.at(settings::kGridHeight),
+                settings.at(settings::kGridWidth),
+                settings.at(settings::kCellWidth),
+                settings.at(settings::kNumberFormat),
+                settings.at(settings::kSaveAsDefault)};
     d.found = true;
     return d;
+}
+
+bool holds_design_marker(std::string_view file_bytes)
+{
+    ValueReader in(file_bytes);
+    try {
+        while (!in.at_end()) {
+            Cell value = in.next_between_sections();
+            if (value.is_text() && value.text_value() == "start1")
+                return true;
+        }
+    } catch (const RunError&) {
+        // A text that never ends: no marker after it.
+    }
+    return false;
 }
 
 DesignSettings read_design(std::string_view file_bytes, Flowsheet& sheet,
                            DesignReadProgress* progress)
 {
+    // Text, random bytes or an empty file: refused before the design is touched.
+    if (!holds_design_marker(file_bytes))
+        throw RunError(kNotADesign, kNotADesignText);
     sheet.clear_design();
     DesignSettings settings;
     ValueReader in(file_bytes);
     while (!in.at_end()) {
-        Cell value = in.next();
+        Cell value = in.next_between_sections();
         if (!value.is_text())
             continue;
         const std::string& marker = value.text_value();

@@ -616,7 +616,7 @@ void SettingsDialogTest::apply_text_hands_label_to_canvas_and_closes()
         // The canvas took it as a new label.
         QCOMPARE(ctx.sheet.labels.label_count, 1);
         const LabelEntry& label = ctx.sheet.labels.entry(0);
-        QCOMPARE(label[2], Cell("Tank A\nfeed"));
+        QCOMPARE(label[2], Cell("Tank A\r\nfeed")); // a typed break is CR LF
         QCOMPARE(label[7], Cell(c.strike ? 1 : 0));
         QCOMPARE(label[8], Cell(c.underline ? 1 : 0));
         QCOMPARE(ctx.draw.text_font.name, std::string("Courier"));

@@ -201,8 +201,8 @@ void SettingsDialog::load_settings_dialog()
     show(grid_aspects_[0], 0, 3);
     show(grid_aspects_[1], 1, 3);
     show(grid_aspects_[2], 2, 3);
-    grid_dec_->setEditText(QString::fromStdString(t.at(0, 4).text()));
-    const Cell& save = t.at(1, 4);
+    grid_dec_->setEditText(QString::fromStdString(t.at(settings::kNumberFormat).text()));
+    const Cell& save = t.at(settings::kSaveAsDefault);
     default_set_->setChecked(!save.is_empty() && save.leading_number() == 1);
 }
 
@@ -265,7 +265,10 @@ void SettingsDialog::choose_font()
 
 void SettingsDialog::preset_text_page(const std::string& text, bool strike, bool underline)
 {
-    label_text_->setPlainText(QString::fromStdString(text));
+    // The cell holds CR LF; the field shows each as one line break.
+    QString shown = QString::fromStdString(text);
+    shown.replace("\r\n", "\n");
+    label_text_->setPlainText(shown);
     strike_->setChecked(strike);
     underline_->setChecked(underline);
 }
