@@ -59,6 +59,8 @@ public:
     // At 1x the messages of a run go to the run log only when asked; above 1x
     // always.
     void set_log_messages(bool log) { log_messages_ = log; }
+    bool log_messages_ticked() const { return log_messages_; }
+    // Whether a message now goes to the log rather than a box.
     bool logs_messages() const;
     // The least real time between two refreshes of the display (and passes of
     // the events) when the run goes faster than the real clock.
