@@ -53,6 +53,10 @@ public:
     void circle(double cx, double cy, double radius, const Pen& pen) override;
 
     const QImage& back_image() const { return back_; }
+    // The drawing (connection lines, shapes), the shown icons and the labels onto
+    // any painter, `twips_per_unit` twips per device unit; `pen_scale` device
+    // units per screen pixel of pen width. The background is not painted.
+    void paint_design(QPainter& painter, double twips_per_unit, double pen_scale = 1.0) const;
 
     // Editor state.
     DrawTool& tool() { return tool_; }
@@ -118,12 +122,10 @@ protected:
     AppContext& ctx_;
 
 private:
-    QPen qt_pen(const Pen& pen) const;
     void ensure_back_image();
     QPainter& painter();
     void end_batch();
     template <class Body> void batched(Body&& body);
-    QPointF px(double x, double y) const { return {x / twips_per_pixel_, y / twips_per_pixel_}; }
     QWidget* top_child_at(QPoint pos) const;
     void drop(CanvasItem& item, QPoint pos);
     void mark_dragged_over(QWidget* widget);
