@@ -21,7 +21,8 @@ const char* const kDescription =
     "Run a Flowrig design without a window, as Start would, then exit.";
 const char* const kFooter =
     "Exit status: 0 the run ran, 2 the start checks refused it, 3 the design file\n"
-    "could not be read, 64 bad arguments.\n";
+    "could not be read, 4 the run ran but its captures (or the --csv file) could\n"
+    "not all be written, 64 bad arguments.\n";
 
 // A bad argument: the text after "flowrig-run: ".
 struct UsageFault : std::runtime_error {
@@ -150,6 +151,7 @@ const std::vector<OptionSpec>& option_specs()
         {"--decimals", "D", "decimals of the grid values, 2 to 6 (default: the design's, else 2)"},
         {"--start", "HH:MM:SS", "time of day at which the run starts (default: now)"},
         {"--json", "", "print the final state as JSON on standard output"},
+        {"--csv", "FILE", "write every step's values to FILE as CSV"},
         {"--realtime", "", "pace the steps by the real clock, one per second"},
         {"--help", "", "show this help and exit"},
         {"--version", "", "show the version and exit"},
@@ -214,6 +216,11 @@ void declare(CommandLine& line, RunCommand& command)
         s.start = parse_time_text(text);
         if (!s.start)
             throw UsageFault("option --start takes HH:MM:SS, not '" + text + "'");
+    });
+    value("--csv", [&command](const std::string& text) {
+        if (text.empty())
+            throw UsageFault("option --csv needs a file name");
+        command.csv = text;
     });
     flag("--json", [&command] { command.json = true; });
     flag("--realtime", [&s] { s.realtime = true; });

@@ -16,6 +16,7 @@ struct RunCommand {
     HeadlessSettings settings;
     std::string design;
     bool json = false;
+    std::optional<std::string> csv; // --csv FILE
 };
 
 // Reads the arguments after the program name. Bad ones: the complaint and a pointer
