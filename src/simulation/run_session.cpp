@@ -128,7 +128,7 @@ void RunSession::begin_run()
     state_.stop_message.clear();
     state_.current_slot = -1;
     if (settings_.applied())
-        host_.set_process_time_text(settings_.at(1, 0).text());
+        host_.set_process_time_text(settings_.at(settings::kProcessTime).text());
     double minutes = leading_number(host_.process_time_text());
     clock_.begin();
     WallTime start = clock_.wall_time();
@@ -140,7 +140,8 @@ void RunSession::begin_run()
     step_count_ = 1;
     capture_counter_ = 0;
 
-    grid_.setup(sheet_.grid_row_count(), whole_twips(settings_.at(2, 3).leading_number()));
+    grid_.setup(sheet_.grid_row_count(),
+                whole_twips(settings_.at(settings::kCellWidth).leading_number()));
     host_.show_grid(grid_);
 
     if (const char* refusal = check_positions(start_slot_)) {
@@ -249,7 +250,7 @@ bool RunSession::run_step(bool show)
         end(RunEnd::Stop, user_stop_ ? std::string() : state_.stop_message);
         return false;
     }
-    double interval = settings_.at(1, 1).numeric();
+    double interval = settings_.at(settings::kCaptureInterval).numeric();
     if (interval > 0 && static_cast<double>(capture_counter_) == interval) {
         bool noted = capture_.failure().has_value();
         capture_.capture_results(grid_, resolve_data_path(host_.data_file_text()),
