@@ -87,6 +87,21 @@ Json run_report(const HeadlessRunner& runner)
     return report;
 }
 
+Json run_inputs(const HeadlessRunner& runner, const std::string& design,
+                const std::vector<Override>& overrides)
+{
+    Json sets = Json::array();
+    for (const Override& o : overrides)
+        sets.push_back(o.text);
+    Json inputs;
+    inputs["design"] = design;
+    inputs["overrides"] = std::move(sets);
+    inputs["start"] = time_text(runner.start());
+    inputs["minutes"] = leading_number(runner.minutes_text());
+    inputs["capture"] = runner.settings().at(1, 1).leading_number();
+    return inputs;
+}
+
 std::string json_line(const Json& value)
 {
     std::string out;
