@@ -7,6 +7,7 @@
 #include "model/flowsheet.h"
 #include "model/report_error.h"
 #include "model/run_error.h"
+#include "settings/window_size.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -80,10 +81,7 @@ Canvas::Canvas(AppContext& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx)
 
 Canvas::~Canvas() = default;
 
-int Canvas::to_pixels(double twips) const
-{
-    return static_cast<int>(std::lround(twips / twips_per_pixel_));
-}
+int Canvas::to_pixels(double twips) const { return saturated_pixels(twips, twips_per_pixel_); }
 
 void Canvas::set_background(QColor colour)
 {
