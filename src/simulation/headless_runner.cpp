@@ -195,13 +195,14 @@ void HeadlessRunner::set_setting(const RunSetting& setting, const std::string& v
     if (name == "process_time")
         set_minutes_text(value);
     else if (name == "capture_interval")
-        settings_.at(1, 1) = Cell(value);
+        settings_.at(settings::kCaptureInterval) = Cell(value);
     else if (name == "data_file")
         set_data_file(value);
     else if (name == "cell_width")
-        settings_.at(2, 3) = Cell(value);
+        settings_.at(settings::kCellWidth) = Cell(value);
     else if (name == "decimals")
-        settings_.at(0, 4) = Cell(number_format_from_decimals(value).value_or(""));
+        settings_.at(settings::kNumberFormat) =
+            Cell(number_format_from_decimals(value).value_or(""));
 }
 
 std::vector<ReportedItem> reported_items(const Flowsheet& sheet)
