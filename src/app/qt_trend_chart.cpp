@@ -129,8 +129,7 @@ public:
     {
         QStringList names;
         for (QLegendMarker* m : chart_->legend()->markers())
-            if (m->isVisible())
-                names << m->label();
+            names << m->label();
         return names;
     }
 
