@@ -126,6 +126,8 @@ private:
     QPainter& painter();
     void end_batch();
     template <class Body> void batched(Body&& body);
+    // Delete mode off and the action under way ended (Esc, double-clicks).
+    void leave_mode();
     QWidget* top_child_at(QPoint pos) const;
     void drop(CanvasItem& item, QPoint pos);
     void mark_dragged_over(QWidget* widget);
