@@ -161,6 +161,8 @@ int HeadlessRunner::run()
     DiskResultsFile file;
     RunController controller(sheet_, settings_, messages_, clock, host, painter, file);
     result_ = controller.startpro();
+    history_ = controller.history();
+    capture_failure_ = controller.capture().failure();
     return result_.ended_by == RunEnd::Refused ? kExitRefused : kExitRan;
 }
 

@@ -13,6 +13,7 @@
 
 #include "support/fake_services.h"
 #include <charconv>
+#include <cmath>
 
 #include <functional>
 #include <map>
@@ -48,7 +49,9 @@ public:
         ++event_passes;
         if (during_events)
             during_events();
-        clock_.advance_to(due);
+        // A paused run waits for an event, not for a time.
+        if (std::isfinite(due))
+            clock_.advance_to(due);
     }
     std::string process_time_text() override { return process_time; }
     void set_process_time_text(const std::string& text) override { process_time = text; }
