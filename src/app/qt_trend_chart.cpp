@@ -42,12 +42,23 @@ protected:
             zoomed();
         event->accept();
     }
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        pressed_at_ = event->position().toPoint();
+        QChartView::mousePressEvent(event);
+    }
     void mouseReleaseEvent(QMouseEvent* event) override
     {
+        // A rubber band drawn, or the right button's zoom out; a plain click is neither.
+        bool zoom = event->button() == Qt::RightButton ||
+                    (event->position().toPoint() - pressed_at_).manhattanLength() > 4;
         QChartView::mouseReleaseEvent(event);
-        if (zoomed)
+        if (zoom && zoomed)
             zoomed();
     }
+
+private:
+    QPoint pressed_at_;
 };
 
 class QtTrendChart : public TrendChart {
