@@ -4,6 +4,9 @@
 #include "run_json.h"
 #include "stream_messages.h"
 
+#include "model/run_error.h"
+#include "simulation/results_csv.h"
+
 #include <ostream>
 
 namespace flowrig {
@@ -20,6 +23,7 @@ int run_main(const std::vector<std::string>& args, std::ostream& out, std::ostre
         return kExitUsage;
     switch (command->action) {
     case RunCommand::Action::Help: out << run_usage(); return kExitRan;
+    case RunCommand::Action::HelpFields: out << fields_help(); return kExitRan;
     case RunCommand::Action::Version: out << "flowrig-run " << kVersion << "\n"; return kExitRan;
     case RunCommand::Action::Run: break;
     }
@@ -28,11 +32,31 @@ int run_main(const std::vector<std::string>& args, std::ostream& out, std::ostre
     HeadlessRunner runner(messages);
     if (int status = runner.load(command->design, command->settings); status != kExitRan)
         return status;
+    if (int status = apply_overrides(runner, command->overrides, messages, err); status != kExitRan)
+        return status;
     if (int status = runner.run(); status != kExitRan)
         return status;
-    if (command->json)
-        out << json_line(run_report(runner)) << std::flush;
-    return kExitRan;
+    if (command->json) {
+        nlohmann::ordered_json report = run_report(runner);
+        report["inputs"] = run_inputs(runner, command->design, command->overrides);
+        out << json_line(report) << std::flush;
+    }
+    int status = kExitRan;
+    if (command->csv) {
+        try {
+            save_results_csv(*command->csv, runner.history());
+        } catch (const RunError& e) {
+            err << "flowrig-run: CSV file " << *command->csv << ": " << error_description(e.code())
+                << "\n";
+            status = kExitNotAllWritten;
+        }
+    }
+    // Said once, after the run: the run itself stays silent about its captures.
+    if (const auto& failure = runner.capture_failure()) {
+        err << "flowrig-run: " << capture_failure_text(*failure) << "\n";
+        status = kExitNotAllWritten;
+    }
+    return status;
 }
 
 } // namespace flowrig

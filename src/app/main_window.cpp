@@ -321,6 +321,11 @@ void MainWindow::start_up(QPointer<SplashWindow> splash, const QElapsedTimer& sp
         ok = guarded([&] { ctx_.sheet.reset(); });
 }
 
+std::string MainWindow::settings_path() const
+{
+    return options_.settings_path.empty() ? default_settings_path() : options_.settings_path;
+}
+
 QSize MainWindow::available_area() const
 {
     QScreen* where = screen() ? screen() : QGuiApplication::primaryScreen();
@@ -367,6 +372,11 @@ void MainWindow::run_command(const QString& name)
             return;
         }
     if (QAction* a = action(name)) {
+        a->trigger();
+        return;
+    }
+    // Entries the parts add to the menus themselves.
+    if (auto* a = findChild<QAction*>(name)) {
         a->trigger();
         return;
     }

@@ -3,6 +3,7 @@
 #include "files/design_file.h"
 #include "files/design_io.h"
 #include "model/report_error.h"
+#include "settings/settings_apply.h"
 #include "simulation/capture.h"
 #include "simulation/results_grid.h"
 #include "simulation/run_host.h"
@@ -111,23 +112,25 @@ int HeadlessRunner::load(const std::string& design_path, const HeadlessSettings&
     std::string minutes = "1";
     if (options.minutes)
         minutes = *options.minutes;
-    else if (std::optional<double> m = stored_number(stored, 0))
+    else if (std::optional<double> m = stored_number(stored, DesignValue::kProcessTime))
         minutes = shortest(*m);
     set_minutes_text(minutes);
     settings_.at(settings::kCaptureInterval) =
-        Cell(options.capture ? *options.capture : stored_number(stored, 1).value_or(0.0));
+        Cell(options.capture ? *options.capture
+                             : stored_number(stored, DesignValue::kCaptureInterval).value_or(0.0));
     std::string data_file = "c:\\data.dat";
     if (options.data)
         data_file = *options.data;
     else if (stored.found)
-        data_file = stored.values[2].text();
+        data_file = stored.values[DesignValue::kDataFile].text();
     set_data_file(data_file);
-    settings_.at(settings::kCellWidth) = Cell(stored_number(stored, 5).value_or(1350.0));
+    settings_.at(settings::kCellWidth) =
+        Cell(stored_number(stored, DesignValue::kCellWidth).value_or(1350.0));
     int decimals = 2;
     if (options.decimals)
         decimals = *options.decimals;
     else if (stored.found)
-        decimals = picture_decimals(stored.values[6].text()).value_or(2);
+        decimals = picture_decimals(stored.values[DesignValue::kNumberFormat].text()).value_or(2);
     settings_.at(settings::kNumberFormat) = Cell(picture_for(decimals));
 
     start_ = options.start ? *options.start : SystemClock().wall_time();
@@ -158,7 +161,52 @@ int HeadlessRunner::run()
     DiskResultsFile file;
     RunController controller(sheet_, settings_, messages_, clock, host, painter, file);
     result_ = controller.startpro();
+    history_ = controller.history();
+    capture_failure_ = controller.capture().failure();
     return result_.ended_by == RunEnd::Refused ? kExitRefused : kExitRan;
+}
+
+const std::vector<RunSetting>& run_settings()
+{
+    static const std::vector<RunSetting> settings = {
+        {"process_time", "Process Time (minute) :", "minutes"},
+        {"capture_interval", "Capture results intervals (seconds):", "seconds"},
+        {"data_file", "File Directory and name to save data", "a file name"},
+        {"cell_width", "Cell Width", "twips"},
+        {"decimals", "Decimal placings", ".00 to .000000"},
+    };
+    return settings;
+}
+
+const RunSetting* find_run_setting(std::string_view name)
+{
+    for (const RunSetting& setting : run_settings())
+        if (name == setting.name)
+            return &setting;
+    return nullptr;
+}
+
+std::optional<std::string> run_setting_problem(const RunSetting& setting, std::string_view value)
+{
+    if (setting.name == std::string_view("decimals") && !number_format_from_decimals(value))
+        return std::string("takes .00, .000, .0000, .00000 or .000000");
+    return std::nullopt;
+}
+
+void HeadlessRunner::set_setting(const RunSetting& setting, const std::string& value)
+{
+    std::string_view name = setting.name;
+    if (name == "process_time")
+        set_minutes_text(value);
+    else if (name == "capture_interval")
+        settings_.at(settings::kCaptureInterval) = Cell(value);
+    else if (name == "data_file")
+        set_data_file(value);
+    else if (name == "cell_width")
+        settings_.at(settings::kCellWidth) = Cell(value);
+    else if (name == "decimals")
+        settings_.at(settings::kNumberFormat) =
+            Cell(number_format_from_decimals(value).value_or(""));
 }
 
 std::vector<ReportedItem> reported_items(const Flowsheet& sheet)

@@ -7,14 +7,17 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace flowrig {
 
 // Exit statuses of flowrig-run.
 inline constexpr int kExitRan = 0;
-inline constexpr int kExitRefused = 2;    // the start checks refused the run
-inline constexpr int kExitUnreadable = 3; // the design file could not be read
-inline constexpr int kExitUsage = 64;     // bad arguments
+inline constexpr int kExitRefused = 2;       // the start checks refused the run
+inline constexpr int kExitUnreadable = 3;    // the design file could not be read
+inline constexpr int kExitNotAllWritten = 4; // the run ran; captures (or the CSV) not all written
+inline constexpr int kExitUsage = 64;        // bad arguments
 
 // What a headless run takes instead of the design's stored settings; unset entries
 // keep the stored ones (or the window's defaults when the file stores none).
@@ -26,6 +29,19 @@ struct HeadlessSettings {
     std::optional<WallTime> start;      // time of day of the first step; default now
     bool realtime = false;              // pace the steps by the real clock
 };
+
+// The process settings a run takes from the design that --set can change, named as
+// the process settings dialog's captions.
+struct RunSetting {
+    const char* name;    // "capture_interval"
+    const char* caption; // "Capture results intervals (seconds):"
+    const char* values;  // what it takes, for the help
+};
+const std::vector<RunSetting>& run_settings();
+const RunSetting* find_run_setting(std::string_view name);
+// Why the setting cannot take `value`, or nothing. The dialog's Apply checks none of
+// these texts; only a decimals text outside its list, which Apply would pass over.
+std::optional<std::string> run_setting_problem(const RunSetting& setting, std::string_view value);
 
 // Runs a design without a window, as the window's Start would, on a simulated clock
 // that jumps from one due step to the next (realtime: one step per real second).
@@ -43,7 +59,11 @@ public:
     Flowsheet& sheet() { return sheet_; }
     const Flowsheet& sheet() const { return sheet_; }
     SettingsTable& settings() { return settings_; }
+    const SettingsTable& settings() const { return settings_; }
     const RunResult& result() const { return result_; }
+    // Every step's values, and the first capture that could not be written.
+    const RunHistory& history() const { return history_; }
+    const std::optional<CaptureFailure>& capture_failure() const { return capture_failure_; }
 
     // The process time as the run takes it: a text whose leading number is minutes.
     const std::string& minutes_text() const { return minutes_; }
@@ -52,12 +72,16 @@ public:
     const std::string& data_file() const { return data_file_; }
     void set_data_file(const std::string& path);
     WallTime start() const { return start_; }
+    // Sets a process setting as the dialog's Apply stores it.
+    void set_setting(const RunSetting& setting, const std::string& value);
 
 private:
     Messages& messages_;
     Flowsheet sheet_;
     SettingsTable settings_;
     RunResult result_;
+    RunHistory history_;
+    std::optional<CaptureFailure> capture_failure_;
     std::string minutes_ = "1";
     std::string data_file_;
     WallTime start_;

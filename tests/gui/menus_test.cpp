@@ -45,6 +45,7 @@ private slots:
               {"", 1, 0},
               {"&Save", 0, 0},
               {"save &As", 1, 0},
+              {"E&xport results\u2026", 1, 0},
               {"", 1, 0},
               {"&Printer", 1, 0},
               {"&Print", 1, 0},
@@ -81,8 +82,15 @@ private slots:
               {"&Arrow", 1, 0},
               {"&Circle", 1, 0},
               {"&Square", 1, 0}}},
-            {"&Display", {{"&Grid", 1, 1}, {"&Calculator", 1, 0}}},
-            {"&Functions", {{"&Start", 1, 0}, {"s&Top", 1, 0}}},
+            {"&Display", {{"&Grid", 1, 1}, {"&Calculator", 1, 0}, {"&Trends", 1, 0}}},
+            {"&Functions",
+             {{"&Start", 1, 0},
+              {"s&Top", 1, 0},
+              {"", 1, 0},
+              {"&Pause", 1, 0},
+              {"Step &once", 1, 0},
+              {"Spee&d", 1, 0},
+              {"&Log run messages", 1, 0}}},
             {"&Properties", {{"&p&Roperties", 1, 0}, {"&Fluid", 0, 0}}},
             {"&Help", {{"&Help", 1, 0}, {"&About", 1, 0}}},
         };
@@ -132,7 +140,10 @@ private slots:
         FakeApp app;
         MainWindow w(app.ctx, options());
         QList<QAction*> actions = w.toolbar()->actions();
-        QCOMPARE(actions.size(), qsizetype(expected.size()));
+        // The run's Pause and speed chooser come after the fourteen.
+        QCOMPARE(actions.size(), qsizetype(expected.size()) + 2);
+        QCOMPARE(actions[14]->objectName(), QString("tblpause"));
+        QCOMPARE(w.toolbar()->widgetForAction(actions[15])->objectName(), QString("tblspeed"));
         for (size_t i = 0; i < expected.size(); ++i) {
             QCOMPARE(actions[qsizetype(i)]->objectName(), QString(expected[i].first));
             QCOMPARE(actions[qsizetype(i)]->toolTip(), QString(expected[i].second));

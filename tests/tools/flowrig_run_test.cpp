@@ -4,6 +4,7 @@
 
 #include "files/design_file.h"
 #include "run_main.h"
+#include "simulation/results_csv.h"
 
 #include <gtest/gtest.h>
 
@@ -153,6 +154,42 @@ TEST_F(HeadlessRunnerTest, HelpAndVersion)
     EXPECT_EQ(out.rfind("flowrig-run ", 0), 0u);
 }
 
+// Every option in each of its spellings, alone and together, on a design that runs.
+TEST_F(HeadlessRunnerTest, EveryOptionKeepsItsExitStatus)
+{
+    build_chain();
+    std::string path = save();
+    std::string data = (dir / "out.dat").string();
+    const std::vector<std::vector<std::string>> ran = {
+        {path},
+        {"--minutes", "0.05", path},
+        {"--minutes=0.05", path},
+        {"--capture", "1", "--minutes", "0.05", path},
+        {"--capture=0", path},
+        {"--data", data, path},
+        {"--data=" + data, path},
+        {"--decimals", "6", path},
+        {"--decimals=2", path},
+        {"--start", "23:59:59", path},
+        {"--start=00:00:00", path},
+        {"--json", path},
+        {path, "--json", "--minutes", "0.05"},
+        {"--json", "--json", path},
+        {"--", path},
+        {"--minutes", "0.05", "--capture", "1", "--data", data, "--decimals", "4", "--start",
+         "10:00:00", "--json", path},
+        {"--help"},
+        {"--version"},
+        {"--help", "--frobnicate"},
+        {"--version", path, path},
+    };
+    for (const auto& args : ran) {
+        SCOPED_TRACE(::testing::PrintToString(args));
+        EXPECT_EQ(run(args), 0);
+        EXPECT_EQ(err, "");
+    }
+}
+
 TEST_F(HeadlessRunnerTest, UnreadableDesignExits3WithTheOpenMessage)
 {
     EXPECT_EQ(run({(dir / "missing.pro").string()}), 3);
@@ -186,7 +223,10 @@ TEST_F(HeadlessRunnerTest, JsonAfterOneStep)
                    "{\"kind\": \"Flowmeter\", \"number\": 0, \"flow_in\": 100, \"flow_out\": 100}, "
                    "{\"kind\": \"Pump\", \"number\": 0, \"flow_in\": 100, \"flow_out\": 50}, "
                    "{\"kind\": \"Vessel\", \"number\": 0, \"flow_in\": 50, \"flow_out\": 1, "
-                   "\"volume\": 49, \"level\": 0.49}]}\n");
+                   "\"volume\": 49, \"level\": 0.49}], \"inputs\": {\"design\": \"" +
+                       (dir / "design.pro").string() +
+                       "\", \"overrides\": [], \"start\": \"10:00:00\", "
+                       "\"minutes\": 0.016666666666666666, \"capture\": 0}}\n");
     EXPECT_TRUE(err.empty());
 }
 
@@ -333,6 +373,69 @@ TEST_F(HeadlessRunnerTest, LinkLoopIsReportedAtEveryStep)
     EXPECT_EQ(run({"--minutes", "0.05", save()}), 0);
     std::string line = "Flowrig: " + link_loop_message(Kind::Flowmeter, 0) + "\n";
     EXPECT_EQ(err, line + line + line);
+}
+
+} // namespace
+} // namespace flowrig::testing
+
+namespace flowrig::testing {
+namespace {
+
+TEST_F(HeadlessRunnerTest, CsvIsTheWindowsExportOfTheSameRun)
+{
+    build_chain();
+    std::string path = save();
+    fs::path csv = dir / "run.csv";
+    ASSERT_EQ(run({"--minutes", "2", "--start", "09:30:00", "--csv", csv.string(), path}), 0);
+
+    // The same design through the run session at Max, as the window runs it.
+    RunRig rig({9, 30, 0});
+    rig.sheet = sheet;
+    rig.host.process_time = "2";
+    rig.host.visible = [&](int slot) { return icon_shown_by_mark(rig.sheet, slot); };
+    rig.controller.set_speed(ProcessClock::kMax);
+    rig.controller.startpro();
+    EXPECT_EQ(read(csv), results_csv(rig.controller.history()));
+    EXPECT_EQ(read(csv).substr(0, 25), "time,Flowmeter 0 Flow In,");
+
+    EXPECT_EQ(run({"--help"}), 0);
+    EXPECT_NE(out.find("  --csv FILE         write every step's values"), std::string::npos);
+    EXPECT_NE(out.find("4 the run ran but its captures"), std::string::npos);
+}
+
+TEST_F(HeadlessRunnerTest, CapturesThatCannotBeWrittenExit4AndSaySoOnce)
+{
+    build_chain();
+    std::string path = save();
+    struct Case {
+        const char* name;
+        std::string data;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"a full disk", "/dev/full", "No space left on device"},
+        {"a directory", dir.string(), "Is a directory"},
+        {"a missing directory", (dir / "missing" / "data.dat").string(),
+         "No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(run({"--minutes", "0.1", "--capture", "2", "--data", c.data, "--start",
+                       "09:30:00", "--json", path}),
+                  4);
+        EXPECT_EQ(err, "flowrig-run: results file " + c.data + ": " + c.reason +
+                           "; captures from 09:30:03 on were not written\n");
+        EXPECT_NE(out.find("\"ended_by\": \"time\""), std::string::npos); // the run ran
+    }
+}
+
+TEST_F(HeadlessRunnerTest, ACsvFileThatCannotBeWrittenExits4)
+{
+    build_chain();
+    std::string csv = (dir / "missing" / "run.csv").string();
+    EXPECT_EQ(run({"--minutes", "0.05", "--csv", csv, save()}), 4);
+    EXPECT_EQ(err.rfind("flowrig-run: CSV file " + csv + ": ", 0), 0u);
+    EXPECT_EQ(run({"--csv", "", save()}), 64);
 }
 
 } // namespace
