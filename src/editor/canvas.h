@@ -52,6 +52,7 @@ public:
     void rectangle(double x1, double y1, double x2, double y2, const Pen& pen) override;
     void circle(double cx, double cy, double radius, const Pen& pen) override;
 
+    // The drawing, in device pixels (its devicePixelRatio is the screen's).
     const QImage& back_image() const { return back_; }
 
     // Editor state.
@@ -123,7 +124,12 @@ private:
     QPainter& painter();
     void end_batch();
     template <class Body> void batched(Body&& body);
-    QPointF px(double x, double y) const { return {x / twips_per_pixel_, y / twips_per_pixel_}; }
+    // Twips to the back image's device pixels.
+    QPointF px(double x, double y) const
+    {
+        const double f = back_.devicePixelRatio() / twips_per_pixel_;
+        return {x * f, y * f};
+    }
     QWidget* top_child_at(QPoint pos) const;
     void drop(CanvasItem& item, QPoint pos);
     void mark_dragged_over(QWidget* widget);
@@ -149,5 +155,9 @@ private:
 // can swap in a picture of their own), else the built-in one. A file that is not a
 // readable picture is error 481; no picture at all is error 53.
 QPixmap load_item_bitmap(const std::string& program_dir, Kind kind);
+
+// A bitmap drawn for a screen of `pixel_ratio` device pixels per pixel, at the same
+// size in pixels.
+QPixmap screen_pixmap(const QPixmap& bitmap, qreal pixel_ratio);
 
 } // namespace flowrig
