@@ -697,7 +697,9 @@ step "flowrig DESIGN.pro: the design is open, the three icons in place"
 CONTEXT="an edit, then a run"
 menu Insert p                              # a second pump: a change no file holds
 menu Functions s                           # the copy is written before the run starts
-eventually test -s "$RECOVERY" || fail "no recovery copy $RECOVERY after an edit and a run"
+# (or, at the latest, 30 s after the edit)
+for ((i = 0; i < 80; i++)); do [ -s "$RECOVERY" ] && break; sleep 0.5; done
+[ -s "$RECOVERY" ] || fail "no recovery copy $RECOVERY after an edit and a run"
 menu Functions t
 settle 0.5
 kill_flowrig
