@@ -1,6 +1,6 @@
-// flowrig-run: runs a design file without a window; see simulation/headless_runner.h.
+// flowrig-run: runs a design file without a window; see run_main.h.
 
-#include "simulation/headless_runner.h"
+#include "run_main.h"
 
 #include <iostream>
 #include <string>
@@ -10,5 +10,5 @@ int main(int argc, char** argv)
 {
     std::ios::sync_with_stdio(false);
     std::vector<std::string> args(argv + 1, argv + argc);
-    return flowrig::run_headless(args, std::cout, std::cerr);
+    return flowrig::run_main(args, std::cout, std::cerr);
 }

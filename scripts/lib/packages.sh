@@ -27,10 +27,12 @@ ensure_packages() {
 
 # What building the program needs.
 BUILD_PACKAGES=(g++ make cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev
-    libglx-dev libvulkan-dev qt6-svg-dev fonts-dejavu-core ca-certificates)
+    libglx-dev libvulkan-dev qt6-svg-dev fonts-dejavu-core ca-certificates libcli11-dev
+    nlohmann-json3-dev)
 # What the tests need on top: test frameworks, a virtual X server and input tools for the
-# real-window test, PDF rendering for the print test, the desktop-integration checks
-# (desktop entry and metainfo validators, the MIME database and its query tools).
-TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-utils
+# real-window tests (and the X headers for their small window-manager stand-in), PDF
+# rendering for the print test, the desktop-integration checks (desktop entry and metainfo
+# validators, the MIME database and its query tools).
+TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-utils libx11-dev
     poppler-utils imagemagick clang-format desktop-file-utils appstream shared-mime-info
     xdg-utils libglib2.0-bin)

@@ -135,6 +135,11 @@ bool open_design_file(MainWindow& window, const std::string& path, OpenAs as)
         report_failure(ctx.msg(), open_failure_message(e));
         return false;
     }
+    // A file that is no design leaves the design, the canvas and the recent entry alone.
+    if (!holds_design_marker(bytes)) {
+        report_failure(ctx.msg(), open_failure_message(RunError(kNotADesign, kNotADesignText)));
+        return false;
+    }
 
     // The design on screen goes first, so nothing of it lingers beside the new one.
     canvas.clear_sim();

@@ -12,6 +12,7 @@
 #include "model/report_error.h"
 #include "settings/ui/settings_commands.h"
 #include "settings/ui/settings_dialog.h"
+#include "settings/window_size.h"
 
 #include <QAction>
 #include <QApplication>
@@ -26,12 +27,14 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
+#include <algorithm>
 #include <cmath>
 
 namespace flowrig {
@@ -335,11 +338,21 @@ void MainWindow::start_up(QPointer<SplashWindow> splash, const QElapsedTimer& sp
             PrivateProfile profile(options_.settings_path.empty() ? default_settings_path()
                                                                   : options_.settings_path);
             WindowSettings w = read_settings(profile, ctx_.settings);
-            resize(std::max(1, canvas_->to_pixels(w.window_width)),
-                   std::max(1, canvas_->to_pixels(w.window_height)));
+            // Sizes beyond the screen are cut to it, and never below a usable window.
+            const QSize room = available_area();
+            const QSize least = minimum_usable_size();
+            const double tpp = canvas_->twips_per_pixel();
+            QSize wanted(fit_pixels(w.window_width, tpp, least.width(), room.width()),
+                         fit_pixels(w.window_height, tpp, least.height(), room.height()));
+            resize(wanted);
             requested_twips_ = QSizeF(w.window_width, w.window_height);
+            if (wanted.width() != saturated_pixels(w.window_width, tpp))
+                requested_twips_.setWidth(canvas_->to_twips(wanted.width()));
+            if (wanted.height() != saturated_pixels(w.window_height, tpp))
+                requested_twips_.setHeight(canvas_->to_twips(wanted.height()));
             requested_pixels_ = size();
-            grid_->resize(canvas_->to_pixels(w.grid_width), canvas_->to_pixels(w.grid_height));
+            grid_->resize(fit_pixels(w.grid_width, tpp, 0, room.width()),
+                          fit_pixels(w.grid_height, tpp, 0, room.height()));
             canvas_->set_background(colour_of(w.background));
             ctx_.draw.reset(w.background);
             // The settings dialog comes into existence when its decimal box is first
@@ -353,11 +366,30 @@ void MainWindow::start_up(QPointer<SplashWindow> splash, const QElapsedTimer& sp
     if (ok)
         ok = guarded([&] {
             double cell = ctx_.settings.at(2, 3).leading_number();
+            const int widen = saturated_pixels(cell, canvas_->twips_per_pixel());
             for (int c = 0; c < 9; ++c)
-                grid_->setColumnWidth(c, grid_->columnWidth(c) + canvas_->to_pixels(cell));
+                grid_->setColumnWidth(c, static_cast<int>(std::clamp<long long>(
+                                             static_cast<long long>(grid_->columnWidth(c)) + widen,
+                                             0, QWIDGETSIZE_MAX)));
         });
     if (ok)
         ok = guarded([&] { ctx_.sheet.reset(); });
+}
+
+QSize MainWindow::available_area() const
+{
+    QScreen* where = screen() ? screen() : QGuiApplication::primaryScreen();
+    return where ? where->availableGeometry().size() : QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+}
+
+QSize MainWindow::minimum_usable_size() const
+{
+    // Every menu title in one row, and room for the toolbar, the status bar and
+    // some canvas below them.
+    constexpr int kLeastCanvas = 160;
+    int height = menuBar()->sizeHint().height() + toolbar_->sizeHint().height() +
+                 statusBar()->sizeHint().height() + kLeastCanvas;
+    return {menuBar()->sizeHint().width(), height};
 }
 
 SettingsDialog* MainWindow::settings_dialog()
@@ -408,7 +440,8 @@ void MainWindow::apply_grid_resize_rule()
     if (outer <= 0)
         return;
     double grid_height = ctx_.settings.at(0, 3).leading_number() * inner_height_twips() / outer;
-    grid_->resize(width(), std::max(0, canvas_->to_pixels(grid_height)));
+    grid_->resize(
+        width(), fit_pixels(grid_height, canvas_->twips_per_pixel(), 0, available_area().height()));
     layout_overlays();
 }
 

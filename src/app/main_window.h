@@ -88,6 +88,8 @@ private:
     void wait_for_splash(QPointer<class SplashWindow> splash, const class QElapsedTimer& clock);
     void layout_overlays();
     void end_program();
+    QSize available_area() const;
+    QSize minimum_usable_size() const;
 
     AppContext& ctx_;
     MainWindowOptions options_;

@@ -2,10 +2,12 @@
 
 #include "app/app_context.h"
 #include "editor/canvas_item.h"
+#include "editor/shape_painter.h"
 #include "model/drawing.h"
 #include "model/flowsheet.h"
 #include "model/report_error.h"
 #include "model/run_error.h"
+#include "settings/window_size.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -26,14 +28,6 @@ namespace {
 
 constexpr const char* kItemLimitText =
     "The number limit for this kind of item has been reached (20 items for each kind)";
-
-QString display_text(const std::string& text)
-{
-    QString t = QString::fromStdString(text);
-    t.replace("\r\n", "\n");
-    t.replace('\r', '\n');
-    return t;
-}
 
 } // namespace
 
@@ -100,10 +94,7 @@ Canvas::Canvas(AppContext& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx)
 
 Canvas::~Canvas() = default;
 
-int Canvas::to_pixels(double twips) const
-{
-    return static_cast<int>(std::lround(twips / twips_per_pixel_));
-}
+int Canvas::to_pixels(double twips) const { return saturated_pixels(twips, twips_per_pixel_); }
 
 void Canvas::set_background(QColor colour)
 {
@@ -165,8 +156,8 @@ QPainter& Canvas::painter()
     ensure_back_image();
     if (!batch_) {
         batch_ = std::make_unique<QPainter>(&back_);
-        // Strokes are placed in device pixels: px() maps twips there, so pen widths
-        // and positions land on whole device pixels at any scale.
+        // Strokes are placed in device pixels (device_twips, device_pen), so pen
+        // widths and positions land on whole device pixels at any scale.
         const qreal dpr = back_.devicePixelRatio();
         batch_->setTransform(QTransform::fromScale(1.0 / dpr, 1.0 / dpr));
     }
@@ -195,40 +186,27 @@ template <class Body> void Canvas::batched(Body&& body)
 
 void Canvas::clear()
 {
-    QPainter& p = painter();
-    p.save();
-    p.setCompositionMode(QPainter::CompositionMode_Source);
-    p.fillRect(back_.rect(), Qt::transparent);
-    p.restore();
+    ShapePainter(painter(), twips_per_pixel_).clear();
     if (batch_depth_ == 0) {
         end_batch();
         update();
     }
 }
 
-QPen Canvas::qt_pen(const Pen& pen) const
+Pen Canvas::device_pen(const Pen& pen) const
 {
-    QPen p(QColor(red_of(pen.colour), green_of(pen.colour), blue_of(pen.colour)));
     // Whole device pixels: a one-pixel line is two wide at scale 2, and lines of
     // one width stay one width at a fractional scale.
-    const int width = std::clamp(pen.width, 1, 255);
-    p.setWidth(std::max(1, static_cast<int>(std::lround(width * back_.devicePixelRatio()))));
-    switch (pen.style) {
-    case 1: p.setStyle(Qt::DashLine); break;
-    case 2: p.setStyle(Qt::DotLine); break;
-    case 3: p.setStyle(Qt::DashDotLine); break;
-    case 4: p.setStyle(Qt::DashDotDotLine); break;
-    default: p.setStyle(Qt::SolidLine); break;
-    }
+    Pen p = pen;
+    p.width = std::max(
+        1, static_cast<int>(std::lround(std::clamp(pen.width, 1, 255) * back_.devicePixelRatio())));
     return p;
 }
 
 void Canvas::line(double x1, double y1, double x2, double y2, const Pen& pen)
 {
     QPainter& p = painter();
-    p.setRenderHint(QPainter::Antialiasing, false);
-    p.setPen(qt_pen(pen));
-    p.drawLine(px(x1, y1), px(x2, y2));
+    ShapePainter(p, device_twips()).line(x1, y1, x2, y2, device_pen(pen));
     if (batch_depth_ == 0) {
         end_batch();
         update();
@@ -238,17 +216,7 @@ void Canvas::line(double x1, double y1, double x2, double y2, const Pen& pen)
 void Canvas::rectangle(double x1, double y1, double x2, double y2, const Pen& pen)
 {
     QPainter& p = painter();
-    QPen qp = qt_pen(pen);
-    QRectF r = QRectF(px(x1, y1), px(x2, y2)).normalized();
-    if (pen.style == 6) {
-        // Inside solid keeps the whole pen within the outline.
-        double half = qp.widthF() / 2.0;
-        r.adjust(half, half, -half, -half);
-    }
-    p.setRenderHint(QPainter::Antialiasing, false);
-    p.setPen(qp);
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(r);
+    ShapePainter(p, device_twips()).rectangle(x1, y1, x2, y2, device_pen(pen));
     if (batch_depth_ == 0) {
         end_batch();
         update();
@@ -258,17 +226,37 @@ void Canvas::rectangle(double x1, double y1, double x2, double y2, const Pen& pe
 void Canvas::circle(double cx, double cy, double radius, const Pen& pen)
 {
     QPainter& p = painter();
-    QPen qp = qt_pen(pen);
-    double r = std::abs(radius) / twips_per_pixel_ * back_.devicePixelRatio();
-    if (pen.style == 6)
-        r = std::max(0.0, r - qp.widthF() / 2.0);
-    p.setPen(qp);
-    p.setBrush(Qt::NoBrush);
-    p.setRenderHint(QPainter::Antialiasing, false);
-    p.drawEllipse(px(cx, cy), r, r);
+    ShapePainter(p, device_twips()).circle(cx, cy, radius, device_pen(pen));
     if (batch_depth_ == 0) {
         end_batch();
         update();
+    }
+}
+
+void Canvas::paint_design(QPainter& p, double twips_per_unit, double pen_scale) const
+{
+    ShapePainter shapes(p, twips_per_unit, pen_scale);
+    shapes.paint_drawing(ctx_.sheet, ctx_.msg());
+    auto twips_box = [this](const QRect& r) {
+        return QRectF(to_twips(r.x()), to_twips(r.y()), to_twips(r.width()), to_twips(r.height()));
+    };
+    for (const auto& kind_icons : icons_)
+        for (CanvasItem* item : kind_icons)
+            if (!item->isHidden() && !item->pixmap().isNull())
+                shapes.icon(twips_box(item->contentsRect().translated(item->pos())),
+                            item->pixmap());
+    for (int n = 0; n < static_cast<int>(labels_.size()); ++n) {
+        CanvasItem* label = labels_[static_cast<size_t>(n)];
+        if (label->isHidden())
+            continue;
+        try {
+            LabelStyle style = label_style(ctx_.sheet.labels, n);
+            style.strike = label->font().strikeOut();
+            style.underline = label->font().underline();
+            shapes.label(twips_box(label->geometry()), style);
+        } catch (const RunError&) {
+            // A label whose cells are not a style is not drawn.
+        }
     }
 }
 
@@ -539,20 +527,13 @@ void Canvas::style_label(int n, const LabelStyle& style)
     CanvasItem* label = text_label(n);
     if (!label)
         throw RunError(err::kOutOfBounds);
-    QFont font(QString::fromStdString(style.font.name));
-    if (style.font.size > 0)
-        font.setPointSizeF(style.font.size);
-    font.setBold(style.font.bold);
-    font.setItalic(style.font.italic);
-    font.setStrikeOut(style.strike);
-    font.setUnderline(style.underline);
-    label->setFont(font);
+    label->setFont(ShapePainter::label_font(style));
     QPalette pal = label->palette();
     pal.setColor(QPalette::Window, QColor(red_of(style.background), green_of(style.background),
                                           blue_of(style.background)));
     label->setPalette(pal);
     label->setAutoFillBackground(true);
-    label->setText(display_text(style.text));
+    label->setText(ShapePainter::label_text(style.text));
     label->adjustSize();
 }
 

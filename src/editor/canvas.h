@@ -54,6 +54,10 @@ public:
 
     // The drawing, in device pixels (its devicePixelRatio is the screen's).
     const QImage& back_image() const { return back_; }
+    // The drawing (connection lines, shapes), the shown icons and the labels onto
+    // any painter, `twips_per_unit` twips per device unit; `pen_scale` device
+    // units per screen pixel of pen width. The background is not painted.
+    void paint_design(QPainter& painter, double twips_per_unit, double pen_scale = 1.0) const;
 
     // Editor state.
     DrawTool& tool() { return tool_; }
@@ -119,17 +123,13 @@ protected:
     AppContext& ctx_;
 
 private:
-    QPen qt_pen(const Pen& pen) const;
     void ensure_back_image();
     QPainter& painter();
+    // Twips per device pixel of the back image, and a pen in its device pixels.
+    double device_twips() const { return twips_per_pixel_ / back_.devicePixelRatio(); }
+    Pen device_pen(const Pen& pen) const;
     void end_batch();
     template <class Body> void batched(Body&& body);
-    // Twips to the back image's device pixels.
-    QPointF px(double x, double y) const
-    {
-        const double f = back_.devicePixelRatio() / twips_per_pixel_;
-        return {x * f, y * f};
-    }
     QWidget* top_child_at(QPoint pos) const;
     void drop(CanvasItem& item, QPoint pos);
     void mark_dragged_over(QWidget* widget);

@@ -62,6 +62,20 @@ public:
         return Cell(*number);
     }
 
+    // Between sections only texts matter (every marker is one): a bare value,
+    // whatever it holds, is passed over unread.
+    Cell next_between_sections()
+    {
+        if (at_end())
+            throw RunError(err::kInputPastEnd);
+        if (data_[pos_] == '"')
+            return next_text();
+        size_t end = data_.find_first_of("\r\n", pos_);
+        pos_ = end == std::string_view::npos ? data_.size() : end;
+        skip_line_end();
+        return Cell();
+    }
+
 private:
     Cell next_text()
     {
@@ -280,14 +294,32 @@ void clear_design(Flowsheet& sheet)
     sheet.labels.clear();
 }
 
+bool holds_design_marker(std::string_view file_bytes)
+{
+    ValueReader in(file_bytes);
+    try {
+        while (!in.at_end()) {
+            Cell value = in.next_between_sections();
+            if (value.is_text() && value.text_value() == "start1")
+                return true;
+        }
+    } catch (const RunError&) {
+        // A text that never ends: no marker after it.
+    }
+    return false;
+}
+
 DesignSettings read_design(std::string_view file_bytes, Flowsheet& sheet,
                            DesignReadProgress* progress)
 {
+    // Text, random bytes or an empty file: refused before the design is touched.
+    if (!holds_design_marker(file_bytes))
+        throw RunError(kNotADesign, kNotADesignText);
     clear_design(sheet);
     DesignSettings settings;
     ValueReader in(file_bytes);
     while (!in.at_end()) {
-        Cell value = in.next();
+        Cell value = in.next_between_sections();
         if (!value.is_text())
             continue;
         const std::string& marker = value.text_value();

@@ -40,10 +40,18 @@ DesignSettings design_settings_of(const SettingsTable& settings);
 // single empty entry with both counts 0.
 void clear_design(Flowsheet& sheet);
 
-// Read a design file's bytes into `sheet`. The design is cleared first, so nothing
+// A file in which no "start1" marker is found is no design: reading it fails with
+// this error before anything is touched.
+inline constexpr int kNotADesign = 321;
+inline constexpr const char* kNotADesignText = "Not a Flowrig design";
+bool holds_design_marker(std::string_view file_bytes);
+
+// Read a design file's bytes into `sheet`. A file without "start1" fails with
+// kNotADesign and leaves `sheet` as it was. Otherwise the design is cleared first, so nothing
 // of the previous design survives. Reading stops at the first fault with the
 // RunError of that fault (62 past the end, 13 a bare value that is no number,
-// 6 a number beyond the double range, 9 a count the tables cannot hold); what was
+// 6 a number beyond the double range, 9 a count the tables cannot hold; values
+// between sections that are no marker, bare words included, are skipped); what was
 // read until then stays loaded, and the tables always hold at least count + 1
 // entries. A label saved deleted (all eleven cells 0) comes back deleted.
 // `progress`, when given, tells which sections were read to their end, also when

@@ -129,9 +129,26 @@ void clear_sim_tables(Flowsheet& sheet)
     sheet.labels.clear();
 }
 
+std::string label_cell_text(std::string_view typed)
+{
+    std::string out;
+    out.reserve(typed.size() + 8);
+    for (size_t i = 0; i < typed.size(); ++i) {
+        char c = typed[i];
+        if (c == '\r' || c == '\n') {
+            if (c == '\r' && i + 1 < typed.size() && typed[i + 1] == '\n')
+                ++i;
+            out += "\r\n";
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 void write_label_style(LabelEntry& e, const LabelStyle& style)
 {
-    e[2] = Cell(style.text);
+    e[2] = Cell(label_cell_text(style.text));
     e[3] = Cell::boolean(style.font.bold);
     e[4] = Cell::boolean(style.font.italic);
     e[5] = Cell(style.font.name);

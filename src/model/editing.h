@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace flowrig {
 
@@ -48,7 +49,11 @@ inline constexpr const char* kLabelLimitText =
     "The limit of text labels has been reached (217 labels)";
 inline constexpr const char* kNoTextToEdit = "There is no TEXT to edit !";
 
-// Cells 2 to 10 of a label entry.
+// A label text as its cell holds it: every typed line break (LF, CR or CR LF)
+// becomes CR LF.
+std::string label_cell_text(std::string_view typed);
+
+// Cells 2 to 10 of a label entry; the text as label_cell_text gives it.
 void write_label_style(LabelEntry& entry, const LabelStyle& style);
 // Insert a new label; nothing (and nothing changed) when 217 labels exist.
 std::optional<int> insert_label(LabelTable& labels, const LabelStyle& style);

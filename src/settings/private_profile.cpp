@@ -4,9 +4,11 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace flowrig {
@@ -84,7 +86,49 @@ bool key_line(std::string_view line, std::string_view& key, std::string_view& va
     return true;
 }
 
+bool usable_settings_file(const struct stat& st)
+{
+    return S_ISREG(st.st_mode) && st.st_size <= static_cast<off_t>(kSettingsFileLimit);
+}
+
 } // namespace
+
+ProfileFile read_profile_file(const std::string& path, std::string& text)
+{
+    text.clear();
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return ProfileFile::Missing;
+    if (!usable_settings_file(st))
+        return ProfileFile::Unusable;
+    // Not blocking: should a pipe take the file's place after the check, the open
+    // returns at once, and the second check refuses it.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return ProfileFile::Missing;
+    ProfileFile result = ProfileFile::Read;
+    if (::fstat(fd, &st) != 0 || !usable_settings_file(st)) {
+        result = ProfileFile::Unusable;
+    } else {
+        char buf[16384];
+        for (;;) {
+            ssize_t n = ::read(fd, buf, sizeof buf);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            text.append(buf, static_cast<size_t>(n));
+            // A file that grew past the limit since the check.
+            if (text.size() > kSettingsFileLimit) {
+                text.clear();
+                result = ProfileFile::Unusable;
+                break;
+            }
+        }
+    }
+    ::close(fd);
+    return result;
+}
 
 std::string PrivateProfile::get_from_text(std::string_view text, std::string_view section,
                                           std::string_view key, std::string_view default_value)
@@ -166,12 +210,10 @@ std::string PrivateProfile::write_to_text(std::string_view text, std::string_vie
 std::string PrivateProfile::get(std::string_view section, std::string_view key,
                                 std::string_view default_value) const
 {
-    std::ifstream in(path_, std::ios::binary);
-    if (!in)
+    std::string text;
+    if (read_profile_file(path_, text) != ProfileFile::Read)
         return std::string(default_value);
-    std::ostringstream buf;
-    buf << in.rdbuf();
-    return get_from_text(buf.str(), section, key, default_value);
+    return get_from_text(text, section, key, default_value);
 }
 
 void PrivateProfile::write(std::string_view section, std::string_view key,
@@ -179,14 +221,10 @@ void PrivateProfile::write(std::string_view section, std::string_view key,
 {
     namespace fs = std::filesystem;
     std::string text;
-    {
-        std::ifstream in(path_, std::ios::binary);
-        if (in) {
-            std::ostringstream buf;
-            buf << in.rdbuf();
-            text = buf.str();
-        }
-    }
+    // Something that is no settings file (a pipe, a device, a huge file) is not
+    // replaced by one.
+    if (read_profile_file(path_, text) == ProfileFile::Unusable)
+        throw RunError(75);
     std::string updated = write_to_text(text, section, key, value);
 
     fs::path target(path_);

@@ -2,6 +2,7 @@
 
 #include "model/flowsheet.h"
 #include "model/run_error.h"
+#include "settings/window_size.h"
 
 namespace flowrig {
 
@@ -29,20 +30,23 @@ double SettingsTable::process_time() const { return at(1, 0).leading_number(); }
 std::string SettingsTable::number_format() const { return at(0, 4).text(); }
 std::string SettingsTable::data_file() const { return at(2, 2).text(); }
 
-WindowSettings read_settings(const PrivateProfile& profile, SettingsTable& table)
+namespace {
+
+template <class Get> WindowSettings read_keys(const Get& get, SettingsTable& table)
 {
     WindowSettings w;
     auto number = [&](const char* section, const char* key, const char* def) {
-        return leading_number(profile.get(section, key, def));
+        return leading_number(get(section, key, def));
     };
-    w.window_width = number("settings", "width", "9660");
-    w.window_height = number("settings", "height", "7000");
+    // A size that does not fit its cell is an overflow, met as the key is read.
+    w.window_width = checked_size_twips(number("settings", "width", "9660"));
+    w.window_height = checked_size_twips(number("settings", "height", "7000"));
     table.at(1, 1) = Cell(number("settings", "time_int", "0"));
     table.at(1, 0) = Cell(number("settings", "time", "1"));
-    table.at(2, 2) = Cell(profile.get("settings", "datasave", "c:\\data.dat"));
-    w.grid_width = number("grid", "width", "9528");
+    table.at(2, 2) = Cell(get("settings", "datasave", "c:\\data.dat"));
+    w.grid_width = checked_size_twips(number("grid", "width", "9528"));
     table.at(1, 3) = Cell(w.grid_width);
-    w.grid_height = number("grid", "height", "1788");
+    w.grid_height = checked_size_twips(number("grid", "height", "1788"));
     table.at(0, 3) = Cell(w.grid_height);
     double background = number("grid", "backgroundprogram", "16777215");
     w.background = (background >= 0 && background <= 16777215)
@@ -52,6 +56,25 @@ WindowSettings read_settings(const PrivateProfile& profile, SettingsTable& table
     table.at(0, 4) = Cell("##.00");
     table.at(1, 4) = Cell(number("grid", "save", "0"));
     return w;
+}
+
+} // namespace
+
+WindowSettings read_settings(const PrivateProfile& profile, SettingsTable& table)
+{
+    // The file is read once: it may change or vanish while the keys are taken.
+    std::string text;
+    if (read_profile_file(profile.path(), text) != ProfileFile::Read)
+        text.clear();
+    return read_settings_text(text, table);
+}
+
+WindowSettings read_settings_text(std::string_view text, SettingsTable& table)
+{
+    auto get = [text](const char* section, const char* key, const char* def) {
+        return PrivateProfile::get_from_text(text, section, key, def);
+    };
+    return read_keys(get, table);
 }
 
 std::string ini_number_text(double value)

@@ -41,8 +41,11 @@ struct WindowSettings {
 
 // Read flowrig.ini into the table, keys in their start-up order. Values other
 // than the data file go through the leading-number rule; the number format is
-// always "##.00".
+// always "##.00". A window or grid width or height that does not fit a 32-bit
+// whole number throws RunError 6 as it is read; the keys after it are not read.
 WindowSettings read_settings(const PrivateProfile& profile, SettingsTable& table);
+// The same over the file's text.
+WindowSettings read_settings_text(std::string_view text, SettingsTable& table);
 
 // Write the shutdown keys in their order. `decimals` is the number format (File,
 // Exit) or the text of the settings dialog's decimal box (the close box).

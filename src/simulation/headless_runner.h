@@ -1,17 +1,75 @@
 #pragma once
 
-#include <iosfwd>
+#include "model/flowsheet.h"
+#include "model/services.h"
+#include "settings/settings_table.h"
+#include "simulation/run_controller.h"
+
+#include <optional>
 #include <string>
-#include <vector>
 
 namespace flowrig {
 
-// flowrig-run [OPTIONS] DESIGN.pro: reads the design and runs it as the window's
-// Start would, on a simulated clock that jumps from one due step to the next (with
-// --realtime, on the real clock at one step per second). `args` are the arguments
-// after the program name. Boxes go to `err` as "TITLE: TEXT" lines; --json prints
-// the final state on `out`. Returns the exit status: 0 the run ran, 2 the start
-// checks refused it, 3 the design file could not be read, 64 bad arguments.
-int run_headless(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// Exit statuses of flowrig-run.
+inline constexpr int kExitRan = 0;
+inline constexpr int kExitRefused = 2;    // the start checks refused the run
+inline constexpr int kExitUnreadable = 3; // the design file could not be read
+inline constexpr int kExitUsage = 64;     // bad arguments
+
+// What a headless run takes instead of the design's stored settings; unset entries
+// keep the stored ones (or the window's defaults when the file stores none).
+struct HeadlessSettings {
+    std::optional<std::string> minutes; // process time text, as typed
+    std::optional<double> capture;      // capture interval in seconds
+    std::optional<std::string> data;    // results data file
+    std::optional<int> decimals;        // 2 to 6
+    std::optional<WallTime> start;      // time of day of the first step; default now
+    bool realtime = false;              // pace the steps by the real clock
+};
+
+// Runs a design without a window, as the window's Start would, on a simulated clock
+// that jumps from one due step to the next (realtime: one step per real second).
+// load() reads the design and settles the run's settings; the caller may then change
+// the design and the settings before run().
+class HeadlessRunner {
+public:
+    explicit HeadlessRunner(Messages& messages) : messages_(messages) {}
+
+    // kExitRan, or kExitUnreadable after the open failure's box.
+    int load(const std::string& design_path, const HeadlessSettings& options);
+    // kExitRan, or kExitRefused when the start checks refused the design.
+    int run();
+
+    Flowsheet& sheet() { return sheet_; }
+    const Flowsheet& sheet() const { return sheet_; }
+    SettingsTable& settings() { return settings_; }
+    const RunResult& result() const { return result_; }
+
+    // The process time as the run takes it: a text whose leading number is minutes.
+    const std::string& minutes_text() const { return minutes_; }
+    void set_minutes_text(const std::string& text);
+    // The results data file the run captures to.
+    const std::string& data_file() const { return data_file_; }
+    void set_data_file(const std::string& path);
+    WallTime start() const { return start_; }
+
+private:
+    Messages& messages_;
+    Flowsheet sheet_;
+    SettingsTable settings_;
+    RunResult result_;
+    std::string minutes_ = "1";
+    std::string data_file_;
+    WallTime start_;
+    bool realtime_ = false;
+};
+
+// The values the run's JSON reports, in the results grid's order.
+struct ReportedItem {
+    Kind kind;
+    int number;
+    int slot;
+};
+std::vector<ReportedItem> reported_items(const Flowsheet& sheet);
 
 } // namespace flowrig

@@ -286,7 +286,59 @@ TEST(ReadDesign, BareValueThatIsNoNumberIsATypeMismatch)
                        sheet),
               err::kTypeMismatch);
     EXPECT_TRUE(sheet.at(0, 0).is_bool()) << "what was read before stays loaded";
-    EXPECT_EQ(error_of("1E+999\r\n", sheet), err::kOverflow);
+    EXPECT_EQ(error_of(lines_of({"\"start1\"", "1E+999"}), sheet), err::kOverflow);
+}
+
+TEST(ReadDesign, BareWordsBetweenSectionsAreSkipped)
+{
+    // Notes, stray numbers and a bare start1 between sections do not end the open.
+    std::string file = lines_of({"note", "\"start1\"", "0", "0", "0", "0", "0", "0", "1",
+                                 "checked by J", "1E+999", "start1", "\"Label\""});
+    for (int c = 0; c < kLabelCells; ++c)
+        file += (c == 2 ? "\"after the notes\"" : "1") + std::string("\r\n");
+    file += lines_of({"see below", "\"end\""});
+    for (int v = 0; v < kDesignSettingsCount; ++v)
+        file += "0\r\n";
+    Flowsheet sheet;
+    EXPECT_EQ(error_of(file, sheet), 0);
+    EXPECT_EQ(sheet.labels.label_count, 1);
+    EXPECT_EQ(sheet.labels.entry(0)[2], Cell("after the notes"));
+}
+
+TEST(ReadDesign, FileWithoutStartMarkerIsNoDesignAndChangesNothing)
+{
+    std::string random;
+    unsigned seed = 12345;
+    for (int i = 0; i < 4096; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        random += static_cast<char>(seed >> 16);
+    }
+    struct Case {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"empty file", ""},
+        {"plain text", "Shopping list\r\nmilk, \"fresh\"\r\n3 eggs\r\n"},
+        {"random bytes", random},
+        {"markers but no start1", lines_of({"\"pump1\"", "\"Label\"", "\"end\""})},
+        {"start1 unquoted", lines_of({"start1", "0", "0", "0", "0", "0", "0", "0"})},
+        {"start1 inside a text", "\"note\r\n\"start1\"\r\n"},
+    };
+    for (const Case& c : cases) {
+        Flowsheet sheet;
+        place(sheet, Kind::Pump);
+        add_label(sheet, "kept");
+        const Flowsheet before = sheet;
+        try {
+            read_design(c.bytes, sheet);
+            ADD_FAILURE() << c.name << ": read as a design";
+        } catch (const RunError& e) {
+            EXPECT_EQ(e.code(), kNotADesign) << c.name;
+            EXPECT_EQ(open_failure_message(e), "File Error1Not a Flowrig design") << c.name;
+        }
+        EXPECT_FALSE(holds_design_marker(c.bytes)) << c.name;
+        expect_same_design(sheet, before);
+    }
 }
 
 TEST(ReadDesign, OtherValuesAndMarkersOfOtherCaseAreSkipped)
@@ -597,10 +649,23 @@ TEST(DesignMend, LabelTextsWithBreaksAndQuotesReadBackWhole)
     EXPECT_EQ(read.labels.entry(1)[2], Cell("next"));
 }
 
+TEST(DesignMend, LabelTextsWithLineFeedsOnlyStillOpen)
+{
+    std::string file = lines_of({"\"start1\"", "0", "0", "0", "0", "0", "0", "1", "\"Label\""});
+    for (int c = 0; c < kLabelCells; ++c)
+        file += (c == 2 ? "\"Tank\nfarm\n\"" : "1") + std::string("\r\n");
+    Flowsheet sheet;
+    EXPECT_EQ(error_of(file, sheet), 0);
+    EXPECT_EQ(sheet.labels.entry(0)[2], Cell("Tank\nfarm\n"));
+    EXPECT_EQ(shown_labels(sheet), std::vector<int>{0});
+}
+
 TEST(DesignMend, UnclosedTextEndsPastTheEnd)
 {
     Flowsheet sheet;
-    EXPECT_EQ(error_of("\"start1\r\n0\r\n", sheet), err::kInputPastEnd);
+    EXPECT_EQ(
+        error_of(lines_of({"\"start1\"", "0", "0", "0", "0", "0", "0", "1", "\"Label"}), sheet),
+        err::kInputPastEnd);
 }
 
 TEST(DesignMend, CountsTheTablesCannotHoldEndTheOpen)

@@ -2,6 +2,7 @@
 #include "app/main_window.h"
 #include "editor/canvas.h"
 #include "editor/canvas_item.h"
+#include "model/drawing.h"
 #include "print/canvas_print.h"
 #include "print/drawing_export.h"
 #include "support/app_fakes.h"
@@ -54,21 +55,32 @@ private:
 
     Canvas& canvas() { return *window_->canvas(); }
 
-    // Lines, a shape, a pump icon and a label: everything the drawing holds.
+    // Shapes in the line table, a pump icon and a label: everything the drawing holds.
     void draw_design()
     {
-        Pen pen;
-        pen.width = 3;
-        pen.colour = 255; // red
-        canvas().line(1500, 1500, 4500, 1500, pen);
-        canvas().rectangle(1500, 3000, 4500, 4500, pen);
-        pen.width = 1;
-        pen.colour = 0;
-        canvas().circle(6000, 3750, 750, pen);
+        LineTable& lines = app_->ctx.sheet.lines;
+        auto shape = [&](int kind, double x1, double y1, double x2, double y2, int width) {
+            lines.prepare_open_entry(0, width);
+            LineEntry& e = lines.open_entry();
+            e[0] = Cell(x1);
+            e[1] = Cell(y1);
+            e[2] = Cell(x2);
+            if (kind != kLineCircle)
+                e[3] = Cell(y2);
+            e[4] = Cell(kind);
+            e[5] = Cell(255); // red
+            e[6] = Cell(0);
+            e[7] = Cell(0);
+            lines.commit();
+        };
+        shape(kLineStraight, 1500, 1500, 4500, 1500, 3);
+        shape(kLineRectangle, 1500, 3000, 4500, 4500, 3);
+        shape(kLineCircle, 6000, 3750, 750, 0, 1);
         window_->run_command("mnupump");
         canvas().icon(Kind::Pump, 0)->move(400, 150);
         canvas().image_insert_text("Feed line", false, false);
         canvas().text_label(0)->move(100, 120);
+        canvas().redraw_all();
     }
     QImage printed_page()
     {

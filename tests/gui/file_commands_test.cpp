@@ -388,6 +388,54 @@ private slots:
         QVERIFY(!s.canvas().text_label(0)->isHidden());
     }
 
+    void fileThatIsNoDesignChangesNothing_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("plain text") << QByteArray("Shopping list\r\nmilk\r\n3 eggs\r\n");
+        QByteArray noise;
+        for (int i = 0; i < 4096; ++i)
+            noise += static_cast<char>((i * 7919 + 13) % 251);
+        QTest::newRow("random bytes") << noise;
+        QTest::newRow("empty file") << QByteArray();
+    }
+
+    void fileThatIsNoDesignChangesNothing()
+    {
+        QFETCH(QByteArray, bytes);
+        QTemporaryDir work;
+        const std::string good = work.filePath("good.pro").toStdString();
+        Session s(ini());
+        QVERIFY(s.exposed);
+        build_design(s);
+        s.files.names = {good};
+        s.run("mnusaveas");
+        const QString caption = s.recent()->text();
+        const Flowsheet before = s.sheet();
+        const QImage drawing = s.canvas().back_image().copy();
+
+        const QString bad = work.filePath("notes.txt");
+        QFile out(bad);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+        out.close();
+        s.files.names = {bad.toStdString()};
+        s.run("mnuopen");
+
+        QCOMPARE(s.app.messages.boxes.size(), size_t(1));
+        const auto& box = s.app.messages.boxes[0];
+        QCOMPARE(box.text, std::string("File Error1Not a Flowrig design"));
+        QVERIFY(box.icon == MsgIcon::Warning && box.buttons == MsgButtons::Ok);
+        QCOMPARE(s.recent()->text(), caption);
+        QCOMPARE(recent_file_name(*s.window), good);
+        QCOMPARE(s.sheet().counts, before.counts);
+        QCOMPARE(s.sheet().labels.label_count, before.labels.label_count);
+        QCOMPARE(s.sheet().lines.line_count, before.lines.line_count);
+        QVERIFY(s.sheet().at(attr::kDragMark, slot_of(Kind::Pump, 0)) == Cell("y"));
+        QVERIFY(!s.pump(0)->isHidden() && !s.canvas().icon(Kind::Vessel, 0)->isHidden());
+        QVERIFY(!s.canvas().text_label(0)->isHidden());
+        QVERIFY(s.canvas().back_image() == drawing);
+    }
+
     void failedSaveWarnsAndKeepsTheRecentEntry()
     {
         Session s(ini());

@@ -75,9 +75,14 @@ private slots:
 
     void aOnePixelLineIsWholeDevicePixelsWideAndSharp()
     {
-        Pen pen;                                    // solid, one pixel, black
-        canvas().line(1500, 4500, 7500, 4500, pen); // across at y 300
-        canvas().line(6000, 3000, 6000, 6000, pen); // down at x 400
+        // Near the bottom, below the toolbar and the results grid, on a canvas that a
+        // small screen may have made small.
+        const int w = canvas().width(), h = canvas().height();
+        const int across = h - 40, down = w / 2;
+        const double t = canvas().twips_per_pixel();
+        Pen pen; // solid, one pixel, black
+        canvas().line(20 * t, across * t, (w - 20) * t, across * t, pen);
+        canvas().line(down * t, (across + 5) * t, down * t, (h - 5) * t, pen);
         const qreal r = ratio();
         // The drawing is made in device pixels, not enlarged from logical ones.
         QCOMPARE(canvas().back_image().devicePixelRatio(), r);
@@ -85,11 +90,15 @@ private slots:
         QImage img = screen();
         const int want = std::max(1, int(std::lround(r)));
         bool sharp = true;
-        QCOMPARE(black_run(img, true, int(200 * r), int(280 * r), int(320 * r), sharp), want);
-        QCOMPARE(black_run(img, false, int(250 * r), int(380 * r), int(420 * r), sharp), want);
+        QCOMPARE(black_run(img, true, int(w / 4 * r), int((across - 10) * r), int((across + 4) * r),
+                           sharp),
+                 want);
+        QCOMPARE(black_run(img, false, int((across + 20) * r), int((down - 10) * r),
+                           int((down + 10) * r), sharp),
+                 want);
         QVERIFY(sharp);
         // The line lies where a scale of 1 puts it, on the device pixel grid.
-        QCOMPARE(img.pixelColor(int(200 * r), int(std::floor(300 * r))), QColor(Qt::black));
+        QCOMPARE(img.pixelColor(int(w / 4 * r), int(std::floor(across * r))), QColor(Qt::black));
     }
 
     void iconsAreDrawnAtTheDevicePixelRatio()

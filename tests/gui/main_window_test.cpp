@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMenuBar>
+#include <QScreen>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -89,6 +90,71 @@ private slots:
         QVERIFY(app.ctx.settings.at(1, 4).equals_number(1));
         // The dialog was made before the save flag was read: its box is clear.
         QVERIFY(!w.settings_dialog()->save_default_box()->isChecked());
+    }
+
+    void junkWindowSizesOverflowOrAreFitted_data()
+    {
+        QTest::addColumn<QByteArray>("settings");
+        QTest::addColumn<bool>("overflow");
+        QTest::addColumn<int>("width");  // -1 least usable, -2 the whole screen, else pixels
+        QTest::addColumn<int>("height"); // the same
+        QTest::newRow("beyond 32 bits") << QByteArray("width=99999999999") << true << 0 << 0;
+        QTest::newRow("1E+15") << QByteArray("width=1E+15") << true << 0 << 0;
+        QTest::newRow("below 32 bits") << QByteArray("height=-2147483649") << true << 0 << 0;
+        QTest::newRow("grid beyond 32 bits")
+            << QByteArray("width=9660\r\n[grid]\r\nheight=3E+9") << true << 0 << 0;
+        QTest::newRow("wider than the screen")
+            << QByteArray("width=251658240") << false << -2 << 467;
+        QTest::newRow("largest cell value")
+            << QByteArray("width=2147483647\r\nheight=2147483647") << false << -2 << -2;
+        QTest::newRow("negative") << QByteArray("width=-5000") << false << -1 << 467;
+        QTest::newRow("zero") << QByteArray("height=0") << false << 644 << -1;
+        QTest::newRow("NaN") << QByteArray("width=NaN\r\nheight=NaN") << false << -1 << -1;
+        QTest::newRow("text") << QByteArray("width=wide") << false << -1 << 467;
+        QTest::newRow("a sane size")
+            << QByteArray("width=7500\r\nheight=6000") << false << 500 << 400;
+    }
+
+    void junkWindowSizesOverflowOrAreFitted()
+    {
+        QFETCH(QByteArray, settings);
+        QFETCH(bool, overflow);
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QDir().mkpath(dir_.filePath("cfg"));
+        QFile f(ini());
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[settings]\r\n" + settings + "\r\n");
+        f.close();
+        FakeApp app;
+        MainWindow w(app.ctx, options());
+        const QSize screen = w.screen()->availableGeometry().size();
+        if (overflow) {
+            // Start-up reports the overflow and stops there.
+            QCOMPARE(app.messages.boxes.size(), size_t(1));
+            QVERIFY(QString::fromStdString(app.messages.boxes[0].text)
+                        .startsWith("Ensure all data files are in working directory,"));
+            QVERIFY(QString::fromStdString(app.messages.boxes[0].text).endsWith("Error 6Overflow"));
+        } else {
+            QVERIFY(app.messages.boxes.empty());
+            const int least_width = w.menuBar()->sizeHint().width();
+            auto expect = [](int code, int least, int whole) {
+                return code == -1 ? least : code == -2 ? whole : code;
+            };
+            QCOMPARE(w.width(), expect(width, least_width, screen.width()));
+            if (height == -1)
+                QVERIFY(w.height() > w.menuBar()->sizeHint().height() + 100);
+            else
+                QCOMPARE(w.height(), expect(height, 0, screen.height()));
+        }
+        // Never more than the screen, and so never a huge back image.
+        QVERIFY(w.width() > 100 && w.height() > 100);
+        QVERIFY(w.width() <= std::max(screen.width(), w.menuBar()->sizeHint().width()));
+        QVERIFY(w.height() <= screen.height());
+        QVERIFY(w.grid()->width() <= screen.width() && w.grid()->height() <= screen.height());
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(w.canvas()->width() <= screen.width() && w.canvas()->height() <= screen.height());
     }
 
     void exitWithoutTheBoxTickedWritesNothing()

@@ -256,6 +256,26 @@ TEST(Labels, InsertRestyleAndReadBack)
     EXPECT_FALSE(back.strike);
 }
 
+TEST(Labels, TypedLineBreaksAreStoredAsCrLf)
+{
+    struct Case {
+        const char* typed;
+        const char* stored;
+    } cases[] = {
+        {"Tank\nfarm", "Tank\r\nfarm"}, {"Tank\r\nfarm", "Tank\r\nfarm"},
+        {"Tank\rfarm", "Tank\r\nfarm"}, {"\n\nTank\n", "\r\n\r\nTank\r\n"},
+        {"a\n\rb", "a\r\n\r\nb"},       {"one line", "one line"},
+    };
+    for (const Case& c : cases) {
+        LabelTable labels;
+        LabelStyle style{c.typed, {"Arial", false, false, 10}, false, false, 0};
+        ASSERT_EQ(insert_label(labels, style), 0);
+        EXPECT_EQ(labels.entry(0)[2].text(), c.stored) << c.typed;
+        write_label_style(labels.entry(0), style); // Edit text rewrites it the same way
+        EXPECT_EQ(label_style(labels, 0).text, c.stored) << c.typed;
+    }
+}
+
 TEST(Labels, TheLimitIs217AndDeletedNumbersAreNotReused)
 {
     LabelTable labels;

@@ -6,7 +6,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
+#include <sys/stat.h>
 
 using namespace flowrig;
 namespace fs = std::filesystem;
@@ -139,6 +141,50 @@ TEST_F(SettingsFile, BadContentStartsWithDefaultsOrLeadingNumbers)
             EXPECT_TRUE(t.at(2, 3).equals_number(0));
         }
     }
+}
+
+TEST_F(SettingsFile, OnlyARegularFileOfSaneSizeIsRead)
+{
+    // Each read must return at once: a pipe without a writer would block in open()
+    // and /dev/zero would never end.
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+    } cases[] = {
+        {"named pipe", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+        {"link to /dev/zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }},
+        {"directory", [](const fs::path& p) { fs::create_directory(p); }},
+        {"over the size limit",
+         [](const fs::path& p) {
+             std::ofstream(p, std::ios::binary) << "[settings]\nwidth=12000\n"
+                                                << std::string(kSettingsFileLimit, ';') << "\n";
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir_);
+        fs::create_directories(fs::path(path_).parent_path());
+        c.make(path_);
+        auto type_before = fs::symlink_status(path_).type();
+        SettingsTable t;
+        WindowSettings w = read_settings(PrivateProfile(path_), t);
+        EXPECT_EQ(w.window_width, 9660);
+        EXPECT_EQ(t.at(2, 2).text(), "c:\\data.dat");
+        // Nor is it replaced by a settings file at shutdown.
+        try {
+            PrivateProfile(path_).write("settings", "width", " 1");
+            ADD_FAILURE() << "written over";
+        } catch (const RunError& e) {
+            EXPECT_EQ(e.code(), 75);
+        }
+        EXPECT_EQ(fs::symlink_status(path_).type(), type_before);
+    }
+    // Just under the limit is still a settings file.
+    fs::remove_all(dir_);
+    std::string text = "[settings]\nwidth=12000\n";
+    write_file(text + std::string(kSettingsFileLimit - text.size() - 1, ';') + "\n");
+    SettingsTable t;
+    EXPECT_EQ(read_settings(PrivateProfile(path_), t).window_width, 12000);
 }
 
 TEST_F(SettingsFile, ShutdownWritesPaddedValuesInOrderAndRoundTrips)

@@ -262,7 +262,10 @@ void SettingsDialog::choose_font()
 
 void SettingsDialog::preset_text_page(const std::string& text, bool strike, bool underline)
 {
-    label_text_->setPlainText(QString::fromStdString(text));
+    // The cell holds CR LF; the field shows each as one line break.
+    QString shown = QString::fromStdString(text);
+    shown.replace("\r\n", "\n");
+    label_text_->setPlainText(shown);
     strike_->setChecked(strike);
     underline_->setChecked(underline);
 }

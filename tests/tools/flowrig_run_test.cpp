@@ -1,9 +1,9 @@
 // flowrig-run's interface: options, exit status, messages, JSON and captures.
 
-#include "fakes.h"
+#include "simulation/fakes.h"
 
 #include "files/design_file.h"
-#include "simulation/headless_runner.h"
+#include "run_main.h"
 
 #include <gtest/gtest.h>
 
@@ -57,7 +57,7 @@ protected:
     int run(std::vector<std::string> args)
     {
         std::ostringstream o, e;
-        int status = run_headless(args, o, e);
+        int status = run_main(args, o, e);
         out = o.str();
         err = e.str();
         return status;
@@ -98,6 +98,51 @@ TEST_F(HeadlessRunnerTest, BadArgumentsExit64)
         EXPECT_TRUE(out.empty());
         EXPECT_FALSE(err.empty());
     }
+}
+
+// The complaint about the first fault in the order given, whatever the parser's own
+// reading of values after '=' or of words that look like options.
+TEST_F(HeadlessRunnerTest, FirstFaultInTheOrderGiven)
+{
+    build_chain();
+    std::string path = save();
+    struct Case {
+        std::vector<std::string> args;
+        std::string complaint;
+    };
+    const Case cases[] = {
+        {{"--minutes=", path}, "option --minutes needs a number, not ''"},
+        {{"--minutes"}, "option --minutes needs a value"},
+        {{"--minutes", "--json", path}, "option --minutes needs a number, not '--json'"},
+        {{"--data=", "--json", path}, "option --data needs a file name"},
+        {{"--json=true", path}, "option --json takes no value"},
+        {{"--realtime=", path}, "option --realtime takes no value"},
+        {{"--minutes", "x", "--json=yes", path}, "option --minutes needs a number, not 'x'"},
+        {{"--json=yes", "--minutes", "x", path}, "option --json takes no value"},
+        {{"--frob=1", "--minutes", "x", path}, "unknown option --frob"},
+        {{"--minutes", "x", "--frob", path}, "option --minutes needs a number, not 'x'"},
+        {{"-x", path}, "only one design file may be given"},
+        {{path, path, "--minutes", "x"}, "only one design file may be given"},
+        {{"--frob", "--help"}, "unknown option --frob"},
+        {{"--minutes", "abc", "--version"}, "option --minutes needs a number, not 'abc'"},
+        {{"--", path, "--json"}, "only one design file may be given"},
+        {{"--"}, "no design file given"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        EXPECT_EQ(run(c.args), 64);
+        EXPECT_EQ(err, "flowrig-run: " + c.complaint + "\nTry 'flowrig-run --help'.\n");
+        EXPECT_TRUE(out.empty());
+    }
+
+    // Help and version end the reading where they stand; after "--" every word is
+    // the design's name.
+    EXPECT_EQ(run({"--help=x", "--minutes", "abc"}), 0);
+    EXPECT_EQ(run({"--version", "--frob"}), 0);
+    EXPECT_EQ(run({"--", "--json"}), 3);
+    EXPECT_EQ(err, "Flowrig: Can not find file\n");
+    EXPECT_EQ(run({"--json", "--start=10:00:00", "--minutes=0.05", "--", path}), 0);
+    EXPECT_EQ(out.rfind("{\"steps\": 3, ", 0), 0u);
 }
 
 TEST_F(HeadlessRunnerTest, HelpAndVersion)

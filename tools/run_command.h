@@ -1,0 +1,29 @@
+#pragma once
+
+#include "simulation/headless_runner.h"
+
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace flowrig {
+
+// One flowrig-run command line, read.
+struct RunCommand {
+    enum class Action { Run, Help, Version };
+    Action action = Action::Run;
+    HeadlessSettings settings;
+    std::string design;
+    bool json = false;
+};
+
+// Reads the arguments after the program name. Bad ones: the complaint and a pointer
+// to --help on `err`, and no command.
+std::optional<RunCommand> parse_run_command(const std::vector<std::string>& args,
+                                            std::ostream& err);
+
+// The text of --help.
+std::string run_usage();
+
+} // namespace flowrig
