@@ -358,14 +358,14 @@ void MainWindow::start_up(QPointer<SplashWindow> splash, const QElapsedTimer& sp
             // The settings dialog comes into existence when its decimal box is first
             // set, and fills itself from the table as read so far: the Save-as-default
             // flag is read after that, so the new dialog's box stays clear.
-            Cell save_flag = ctx_.settings.at(1, 4);
-            ctx_.settings.at(1, 4) = Cell();
+            Cell save_flag = ctx_.settings.at(settings::kSaveAsDefault);
+            ctx_.settings.at(settings::kSaveAsDefault) = Cell();
             settings_dialog()->decimals_box()->setEditText(".00");
-            ctx_.settings.at(1, 4) = save_flag;
+            ctx_.settings.at(settings::kSaveAsDefault) = save_flag;
         });
     if (ok)
         ok = guarded([&] {
-            double cell = ctx_.settings.at(2, 3).leading_number();
+            double cell = ctx_.settings.at(settings::kCellWidth).leading_number();
             const int widen = saturated_pixels(cell, canvas_->twips_per_pixel());
             for (int c = 0; c < 9; ++c)
                 grid_->setColumnWidth(c, static_cast<int>(std::clamp<long long>(
@@ -439,7 +439,8 @@ void MainWindow::apply_grid_resize_rule()
     double outer = height_twips();
     if (outer <= 0)
         return;
-    double grid_height = ctx_.settings.at(0, 3).leading_number() * inner_height_twips() / outer;
+    double grid_height =
+        ctx_.settings.at(settings::kGridHeight).leading_number() * inner_height_twips() / outer;
     grid_->resize(
         width(), fit_pixels(grid_height, canvas_->twips_per_pixel(), 0, available_area().height()));
     layout_overlays();
@@ -487,7 +488,7 @@ void MainWindow::shutdown(bool from_exit)
             return;
         PrivateProfile profile(options_.settings_path.empty() ? default_settings_path()
                                                               : options_.settings_path);
-        std::string decimals = from_exit ? ctx_.settings.at(0, 4).text()
+        std::string decimals = from_exit ? ctx_.settings.at(settings::kNumberFormat).text()
                                          : dialog->decimals_box()->currentText().toStdString();
         write_settings(profile, ctx_.settings, width_twips(), height_twips(),
                        canvas_->to_twips(grid_->width()), decimals);

@@ -274,14 +274,14 @@ std::optional<double> parse_design_number(std::string_view text)
 DesignSettings design_settings_of(const SettingsTable& settings)
 {
     DesignSettings d;
-    d.values = {Cell(settings.at(1, 0).leading_number()),
-                settings.at(1, 1),
-                settings.at(2, 2),
-                settings.at(0, 3),
-                settings.at(1, 3),
-                settings.at(2, 3),
-                settings.at(0, 4),
-                settings.at(1, 4)};
+    d.values = {Cell(settings.at(settings::kProcessTime).leading_number()),
+                settings.at(settings::kCaptureInterval),
+                settings.at(settings::kDataFile),
+                settings.at(settings::kGridHeight),
+                settings.at(settings::kGridWidth),
+                settings.at(settings::kCellWidth),
+                settings.at(settings::kNumberFormat),
+                settings.at(settings::kSaveAsDefault)};
     d.found = true;
     return d;
 }

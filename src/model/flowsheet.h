@@ -1,6 +1,8 @@
 #pragma once
 
+#include "model/attributes.h"
 #include "model/cell.h"
+#include "model/table_cells.h"
 
 #include <array>
 #include <cstdint>
@@ -51,30 +53,6 @@ inline int number_of_slot(int slot) { return slot % kSlotsPerKind; }
 inline constexpr int kPositionBetween = 0;
 inline constexpr int kPositionStart = 1;
 inline constexpr int kPositionEnd = 2;
-
-// Attributes shared by all kinds.
-namespace attr {
-inline constexpr int kConfigured = 0;
-inline constexpr int kInputKind = 12;
-inline constexpr int kInputNumber = 13;
-inline constexpr int kOutputKind = 14;
-inline constexpr int kOutputNumber = 15;
-inline constexpr int kOutput2Kind = 16; // divert valve
-inline constexpr int kOutput2Number = 17;
-inline constexpr int kAnchorX = 19;
-inline constexpr int kAnchorY = 20;
-inline constexpr int kInputEndX = 21;
-inline constexpr int kInputEndY = 22;
-inline constexpr int kOutputEndX = 23;
-inline constexpr int kOutputEndY = 24;
-inline constexpr int kOutput2EndX = 25;
-inline constexpr int kOutput2EndY = 26;
-inline constexpr int kFlowIn = 27;
-inline constexpr int kVolume = 28;   // vessel; divert valve output 1 flow
-inline constexpr int kFlowOut = 29;  // divert valve output 2 flow
-inline constexpr int kDragMark = 32; // "y" once dragged over
-inline constexpr int kPosition = 33;
-} // namespace attr
 
 // 37 attributes by 110 slots of loosely typed cells. Out-of-range access is error 9.
 class EquipmentTable {

@@ -82,17 +82,17 @@ void apply_settings(const SettingsFields& f, SettingsTable& table, DrawSettings&
     if (auto format = number_format_from_decimals(f.decimals))
         draw.applied_number_format = *format;
     // 10. The settings table, texts as typed; the grid takes its size on the way.
-    table.at(0, 0) = Cell::boolean(true);
-    table.at(1, 0) = Cell(f.process_time);
-    table.at(1, 1) = Cell(f.capture_interval);
-    table.at(2, 2) = Cell(f.data_file);
+    table.at(settings::kApplied) = Cell::boolean(true);
+    table.at(settings::kProcessTime) = Cell(f.process_time);
+    table.at(settings::kCaptureInterval) = Cell(f.capture_interval);
+    table.at(settings::kDataFile) = Cell(f.data_file);
     window.set_grid_height(grid_size_from_text(f.grid_height));
-    table.at(0, 3) = Cell(f.grid_height);
+    table.at(settings::kGridHeight) = Cell(f.grid_height);
     window.set_grid_width(grid_size_from_text(f.grid_width));
-    table.at(1, 3) = Cell(f.grid_width);
-    table.at(2, 3) = Cell(f.cell_width);
-    table.at(0, 4) = Cell(draw.applied_number_format);
-    table.at(1, 4) = Cell(f.save_as_default ? 1 : 0);
+    table.at(settings::kGridWidth) = Cell(f.grid_width);
+    table.at(settings::kCellWidth) = Cell(f.cell_width);
+    table.at(settings::kNumberFormat) = Cell(draw.applied_number_format);
+    table.at(settings::kSaveAsDefault) = Cell(f.save_as_default ? 1 : 0);
 }
 
 void take_text_style(DrawSettings& draw, std::string_view colour_name)

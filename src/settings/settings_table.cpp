@@ -22,13 +22,13 @@ const Cell& SettingsTable::at(int row, int column) const
 
 bool SettingsTable::applied() const
 {
-    const Cell& c = at(0, 0);
+    const Cell& c = at(settings::kApplied);
     return c.is_bool() && c.bool_value();
 }
 
-double SettingsTable::process_time() const { return at(1, 0).leading_number(); }
-std::string SettingsTable::number_format() const { return at(0, 4).text(); }
-std::string SettingsTable::data_file() const { return at(2, 2).text(); }
+double SettingsTable::process_time() const { return at(settings::kProcessTime).leading_number(); }
+std::string SettingsTable::number_format() const { return at(settings::kNumberFormat).text(); }
+std::string SettingsTable::data_file() const { return at(settings::kDataFile).text(); }
 
 namespace {
 
@@ -41,20 +41,20 @@ template <class Get> WindowSettings read_keys(const Get& get, SettingsTable& tab
     // A size that does not fit its cell is an overflow, met as the key is read.
     w.window_width = checked_size_twips(number("settings", "width", "9660"));
     w.window_height = checked_size_twips(number("settings", "height", "7000"));
-    table.at(1, 1) = Cell(number("settings", "time_int", "0"));
-    table.at(1, 0) = Cell(number("settings", "time", "1"));
-    table.at(2, 2) = Cell(get("settings", "datasave", "c:\\data.dat"));
+    table.at(settings::kCaptureInterval) = Cell(number("settings", "time_int", "0"));
+    table.at(settings::kProcessTime) = Cell(number("settings", "time", "1"));
+    table.at(settings::kDataFile) = Cell(get("settings", "datasave", "c:\\data.dat"));
     w.grid_width = checked_size_twips(number("grid", "width", "9528"));
-    table.at(1, 3) = Cell(w.grid_width);
+    table.at(settings::kGridWidth) = Cell(w.grid_width);
     w.grid_height = checked_size_twips(number("grid", "height", "1788"));
-    table.at(0, 3) = Cell(w.grid_height);
+    table.at(settings::kGridHeight) = Cell(w.grid_height);
     double background = number("grid", "backgroundprogram", "16777215");
     w.background = (background >= 0 && background <= 16777215)
                        ? static_cast<std::uint32_t>(background)
                        : 16777215u;
-    table.at(2, 3) = Cell(number("grid", "cell_width", "1350"));
-    table.at(0, 4) = Cell("##.00");
-    table.at(1, 4) = Cell(number("grid", "save", "0"));
+    table.at(settings::kCellWidth) = Cell(number("grid", "cell_width", "1350"));
+    table.at(settings::kNumberFormat) = Cell("##.00");
+    table.at(settings::kSaveAsDefault) = Cell(number("grid", "save", "0"));
     return w;
 }
 
@@ -99,15 +99,15 @@ void write_settings(const PrivateProfile& profile, const SettingsTable& table, d
     };
     num("settings", "width", window_width);
     num("settings", "height", window_height);
-    num("settings", "time_int", table.at(1, 1).numeric());
-    num("settings", "time", table.at(1, 0).numeric());
-    text("settings", "datasave", table.at(2, 2).text());
+    num("settings", "time_int", table.at(settings::kCaptureInterval).numeric());
+    num("settings", "time", table.at(settings::kProcessTime).numeric());
+    text("settings", "datasave", table.at(settings::kDataFile).text());
     num("settings", "background", 0);
     num("grid", "width", grid_width);
-    num("grid", "height", table.at(0, 3).numeric());
-    num("grid", "cell_width", table.at(2, 3).numeric());
+    num("grid", "height", table.at(settings::kGridHeight).numeric());
+    num("grid", "cell_width", table.at(settings::kCellWidth).numeric());
     text("grid", "decimals", decimals);
-    num("grid", "save", table.at(1, 4).numeric());
+    num("grid", "save", table.at(settings::kSaveAsDefault).numeric());
 }
 
 std::uint32_t DrawSettings::line_colour() const { return rgb(line_red, line_green, line_blue); }

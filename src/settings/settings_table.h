@@ -10,16 +10,32 @@
 
 namespace flowrig {
 
-// Process settings: 3 rows by 5 columns of loosely typed cells, addressed (row, column).
-//   (0,0) settings applied (True)       (1,0) process time, minutes
-//   (1,1) capture interval, seconds     (2,2) results data file
-//   (0,3) grid height, twips            (1,3) grid width, twips
-//   (2,3) grid cell width, twips        (0,4) number format "##.00" ...
-//   (1,4) Save as default, 0 or 1
+// A cell of the settings table, (row, column).
+struct SettingsCell {
+    int row;
+    int column;
+};
+
+// The settings table's used cells; the others are never written.
+namespace settings {
+inline constexpr SettingsCell kApplied{0, 0};         // True once the dialog's Apply ran
+inline constexpr SettingsCell kProcessTime{1, 0};     // minutes
+inline constexpr SettingsCell kCaptureInterval{1, 1}; // seconds; 0 no capture
+inline constexpr SettingsCell kDataFile{2, 2};        // results data file
+inline constexpr SettingsCell kGridHeight{0, 3};      // twips
+inline constexpr SettingsCell kGridWidth{1, 3};       // twips
+inline constexpr SettingsCell kCellWidth{2, 3};       // grid column width, twips
+inline constexpr SettingsCell kNumberFormat{0, 4};    // "##.00" ... "##.000000"
+inline constexpr SettingsCell kSaveAsDefault{1, 4};   // 0 or 1
+} // namespace settings
+
+// Process settings: 3 rows by 5 columns of loosely typed cells.
 class SettingsTable {
 public:
     Cell& at(int row, int column);
     const Cell& at(int row, int column) const;
+    Cell& at(SettingsCell cell) { return at(cell.row, cell.column); }
+    const Cell& at(SettingsCell cell) const { return at(cell.row, cell.column); }
 
     bool applied() const;              // (0,0) is True
     double process_time() const;       // leading number of (1,0)

@@ -114,7 +114,7 @@ int HeadlessRunner::load(const std::string& design_path, const HeadlessSettings&
     else if (std::optional<double> m = stored_number(stored, 0))
         minutes = shortest(*m);
     set_minutes_text(minutes);
-    settings_.at(1, 1) =
+    settings_.at(settings::kCaptureInterval) =
         Cell(options.capture ? *options.capture : stored_number(stored, 1).value_or(0.0));
     std::string data_file = "c:\\data.dat";
     if (options.data)
@@ -122,13 +122,13 @@ int HeadlessRunner::load(const std::string& design_path, const HeadlessSettings&
     else if (stored.found)
         data_file = stored.values[2].text();
     set_data_file(data_file);
-    settings_.at(2, 3) = Cell(stored_number(stored, 5).value_or(1350.0));
+    settings_.at(settings::kCellWidth) = Cell(stored_number(stored, 5).value_or(1350.0));
     int decimals = 2;
     if (options.decimals)
         decimals = *options.decimals;
     else if (stored.found)
         decimals = picture_decimals(stored.values[6].text()).value_or(2);
-    settings_.at(0, 4) = Cell(picture_for(decimals));
+    settings_.at(settings::kNumberFormat) = Cell(picture_for(decimals));
 
     start_ = options.start ? *options.start : SystemClock().wall_time();
     realtime_ = options.realtime;
@@ -138,13 +138,13 @@ int HeadlessRunner::load(const std::string& design_path, const HeadlessSettings&
 void HeadlessRunner::set_minutes_text(const std::string& text)
 {
     minutes_ = text;
-    settings_.at(1, 0) = Cell(leading_number(text));
+    settings_.at(settings::kProcessTime) = Cell(leading_number(text));
 }
 
 void HeadlessRunner::set_data_file(const std::string& path)
 {
     data_file_ = path;
-    settings_.at(2, 2) = Cell(path);
+    settings_.at(settings::kDataFile) = Cell(path);
 }
 
 int HeadlessRunner::run()

@@ -144,7 +144,7 @@ void RunController::run(RunResult& result)
 {
     state_.stop_requested = false;
     if (settings_.applied())
-        host_.set_process_time_text(settings_.at(1, 0).text());
+        host_.set_process_time_text(settings_.at(settings::kProcessTime).text());
     double minutes = leading_number(host_.process_time_text());
     WallTime start = clock_.wall_time();
     result.start = start;
@@ -155,7 +155,8 @@ void RunController::run(RunResult& result)
     std::int64_t step_count = 1;
     std::int64_t capture_counter = 0;
 
-    grid_.setup(sheet_.grid_row_count(), whole_twips(settings_.at(2, 3).leading_number()));
+    grid_.setup(sheet_.grid_row_count(),
+                whole_twips(settings_.at(settings::kCellWidth).leading_number()));
     host_.show_grid(grid_);
 
     int start_slot = 0;
@@ -198,7 +199,7 @@ void RunController::run(RunResult& result)
                 result.ended_by = RunEnd::Stop;
                 return;
             }
-            double interval = settings_.at(1, 1).numeric();
+            double interval = settings_.at(settings::kCaptureInterval).numeric();
             if (interval > 0 && static_cast<double>(capture_counter) == interval) {
                 capture_.capture_results(grid_, resolve_data_path(host_.data_file_text()),
                                          time_text(clock_.wall_time()));

@@ -141,7 +141,10 @@ void FlowSteps::set(int attribute, int slot, double value)
     sheet_.at(attribute, slot) = Cell(value);
 }
 
-int FlowSteps::vessel_slot(int slot) const { return item_slot(Kind::Vessel, num(2, slot)); }
+int FlowSteps::vessel_slot(int slot) const
+{
+    return item_slot(Kind::Vessel, num(attr::kWatchedVessel, slot));
+}
 
 void FlowSteps::colour(int slot, int end_x, int end_y, double flow)
 {
@@ -203,17 +206,23 @@ bool FlowSteps::starting_step(int s)
     if (link_kind(sheet_.at(attr::kInputKind, s))) {
         int input =
             item_slot(*link_kind(sheet_.at(attr::kInputKind, s)), num(attr::kInputNumber, s));
-        set(attr::kFlowIn, s, checked_add(num(16, s), num(attr::kFlowOut, input)));
+        set(attr::kFlowIn, s,
+            checked_add(num(attr::kFlowmeterSetFlow, s), num(attr::kFlowOut, input)));
     }
     double in = num(attr::kFlowIn, s);
-    if (is_true(1, s)) {
+    if (is_true(attr::kFlowmeterLevelRule, s)) {
         double volume = num(attr::kVolume, vessel_slot(s));
-        set(attr::kFlowOut, s, volume >= num(3, s) ? share(in, num(4, s)) : in);
+        set(attr::kFlowOut, s,
+            volume >= num(attr::kFlowmeterLevel, s) ? share(in, num(attr::kFlowmeterLevelOpen, s))
+                                                    : in);
     }
-    if (is_true(9, s))
-        set(attr::kFlowOut, s, num(10, s) <= state_.elapsed_minutes ? share(in, num(11, s)) : in);
-    if (is_true(5, s))
-        set(attr::kFlowOut, s, share(in, num(18, s)));
+    if (is_true(attr::kFlowmeterTimeRule, s))
+        set(attr::kFlowOut, s,
+            num(attr::kFlowmeterMinutes, s) <= state_.elapsed_minutes
+                ? share(in, num(attr::kFlowmeterTimeOpen, s))
+                : in);
+    if (is_true(attr::kFlowmeterManual, s))
+        set(attr::kFlowOut, s, share(in, num(attr::kFlowmeterManualOpen, s)));
     double out = num(attr::kFlowOut, s);
 
     // The starting flowmeter shows its line green either way: to its output while
@@ -245,17 +254,22 @@ void FlowSteps::flowmeter_start(int n)
         if (input_missing(Kind::Flowmeter, s, n, "select"))
             return;
         double in = num(attr::kFlowIn, s);
-        double set_flow = num(16, s);
+        double set_flow = num(attr::kFlowmeterSetFlow, s);
         double total = checked_add(in, set_flow);
-        if (is_true(1, s)) {
+        if (is_true(attr::kFlowmeterLevelRule, s)) {
             double volume = num(attr::kVolume, vessel_slot(s));
-            set(attr::kFlowOut, s, num(3, s) <= volume ? share(total, num(4, s)) : total);
-        }
-        if (is_true(9, s))
             set(attr::kFlowOut, s,
-                num(10, s) <= state_.elapsed_minutes ? share(total, num(11, s)) : total);
-        if (is_true(5, s))
-            set(attr::kFlowOut, s, share(total, num(18, s)));
+                num(attr::kFlowmeterLevel, s) <= volume
+                    ? share(total, num(attr::kFlowmeterLevelOpen, s))
+                    : total);
+        }
+        if (is_true(attr::kFlowmeterTimeRule, s))
+            set(attr::kFlowOut, s,
+                num(attr::kFlowmeterMinutes, s) <= state_.elapsed_minutes
+                    ? share(total, num(attr::kFlowmeterTimeOpen, s))
+                    : total);
+        if (is_true(attr::kFlowmeterManual, s))
+            set(attr::kFlowOut, s, share(total, num(attr::kFlowmeterManualOpen, s)));
         double out = num(attr::kFlowOut, s);
         colour(s, attr::kOutputEndX, attr::kOutputEndY, out);
         hand_on(Kind::Flowmeter, s, attr::kOutputKind, out, true);
@@ -271,23 +285,25 @@ void FlowSteps::pump_start(int n)
             return;
         double in = num(attr::kFlowIn, s);
         if (in > 0) {
-            if (is_true(9, s))
-                set(attr::kFlowOut, s, share(in, num(10, s)));
-            if (is_true(11, s)) {
-                int k = item_slot(Kind::ControlValve, num(16, s));
+            if (is_true(attr::kPumpManual, s))
+                set(attr::kFlowOut, s, share(in, num(attr::kPumpManualOutput, s)));
+            if (is_true(attr::kPumpValveMode, s)) {
+                int k = item_slot(Kind::ControlValve, num(attr::kPumpValve, s));
                 double k_in = num(attr::kFlowIn, k), k_out = num(attr::kFlowOut, k);
-                if (equals(17, s, 1))
+                if (equals(attr::kPumpProportional, s, 1))
                     set(attr::kFlowOut, s, checked_div(checked_mul(in, k_in), k_out));
-                else if (equals(17, s, 0))
+                else if (equals(attr::kPumpProportional, s, 0))
                     set(attr::kFlowOut, s, checked_div(checked_mul(in, k_out), k_in));
             }
-            if (equals(1, s, 1)) {
-                if (num(5, vessel_slot(s)) >= num(3, s))
-                    set(attr::kFlowOut, s, share(num(attr::kFlowOut, s), num(4, s)));
+            if (equals(attr::kPumpHighRule, s, 1)) {
+                if (num(attr::kVesselLevel, vessel_slot(s)) >= num(attr::kPumpHighLevel, s))
+                    set(attr::kFlowOut, s,
+                        share(num(attr::kFlowOut, s), num(attr::kPumpHighOutput, s)));
             }
-            if (equals(5, s, 1)) {
-                if (num(5, vessel_slot(s)) <= num(6, s))
-                    set(attr::kFlowOut, s, share(num(attr::kFlowOut, s), num(7, s)));
+            if (equals(attr::kPumpLowRule, s, 1)) {
+                if (num(attr::kVesselLevel, vessel_slot(s)) <= num(attr::kPumpLowLevel, s))
+                    set(attr::kFlowOut, s,
+                        share(num(attr::kFlowOut, s), num(attr::kPumpLowOutput, s)));
             }
         } else {
             set(attr::kFlowOut, s, 0.0);
@@ -306,11 +322,12 @@ void FlowSteps::vessel_start(int n)
         if (input_missing(Kind::Vessel, s, n, "Select"))
             return;
         double in = num(attr::kFlowIn, s);
-        double outlet = num(4, s);
+        double outlet = num(attr::kVesselOutlet, s);
         double volume = checked_sub(checked_add(num(attr::kVolume, s), in), outlet);
         set(attr::kVolume, s, volume);
-        set(5, s, checked_mul(checked_div(volume, num(2, s)), 100.0));
-        if (num(3, s) < num(5, s)) {
+        set(attr::kVesselLevel, s,
+            checked_mul(checked_div(volume, num(attr::kVesselCapacity, s)), 100.0));
+        if (num(attr::kVesselOverfill, s) < num(attr::kVesselLevel, s)) {
             messages_.plain(overfill_message(n));
             state_.stop_requested = true;
         }
@@ -336,7 +353,7 @@ void FlowSteps::vessel_start(int n)
             break;
         }
         case Kind::DivertValve: {
-            double out1 = num(attr::kVolume, d), out2 = num(attr::kFlowOut, d);
+            double out1 = num(attr::kDivertOutput1Flow, d), out2 = num(attr::kDivertOutput2Flow, d);
             v = out1 <= 0 && out2 <= 0 ? checked_add(v, in)
                                        : checked_sub(checked_sub(checked_add(v, in), out1), out2);
             break;
@@ -348,7 +365,8 @@ void FlowSteps::vessel_start(int n)
         case Kind::Vessel: break;
         }
         set(attr::kVolume, s, v);
-        set(5, s, checked_mul(checked_div(v, num(2, s)), 100.0));
+        set(attr::kVesselLevel, s,
+            checked_mul(checked_div(v, num(attr::kVesselCapacity, s)), 100.0));
         hand_on(Kind::Vessel, s, attr::kOutputKind, out, false);
     });
 }
@@ -362,16 +380,19 @@ void FlowSteps::control_start(int n)
             return;
         double in = num(attr::kFlowIn, s);
         if (in > 0) {
-            if (is_true(34, s))
-                set(attr::kFlowOut, s, share(in, num(35, s)));
-            if (is_true(9, s)) {
-                double from = checked_add(state_.run_start_minute, num(10, s));
+            if (is_true(attr::kControlManual, s))
+                set(attr::kFlowOut, s, share(in, num(attr::kControlManualOpen, s)));
+            if (is_true(attr::kControlTimeRule, s)) {
+                double from = checked_add(state_.run_start_minute, num(attr::kControlMinutes, s));
                 set(attr::kFlowOut, s,
-                    clock_.wall_time().minute >= from ? share(in, num(11, s)) : in);
+                    clock_.wall_time().minute >= from ? share(in, num(attr::kControlTimeOpen, s))
+                                                      : in);
             }
-            if (is_true(1, s))
+            if (is_true(attr::kControlLevelRule, s))
                 set(attr::kFlowOut, s,
-                    num(5, vessel_slot(s)) >= num(3, s) ? share(in, num(4, s)) : in);
+                    num(attr::kVesselLevel, vessel_slot(s)) >= num(attr::kControlLevel, s)
+                        ? share(in, num(attr::kControlLevelOpen, s))
+                        : in);
         } else {
             set(attr::kFlowOut, s, 0.0);
         }
@@ -390,36 +411,37 @@ void FlowSteps::valve_start(int n)
             return;
         double in = num(attr::kFlowIn, s);
         auto split = [&](double percent) {
-            set(attr::kVolume, s, share(in, percent));
-            set(attr::kFlowOut, s, share(in, checked_sub(100.0, percent)));
+            set(attr::kDivertOutput1Flow, s, share(in, percent));
+            set(attr::kDivertOutput2Flow, s, share(in, checked_sub(100.0, percent)));
         };
         if (in > 0) {
-            if (is_true(8, s))
-                split(num(9, s));
-            if (is_true(5, s)) {
-                double from = checked_add(state_.run_start_minute, num(6, s));
+            if (is_true(attr::kDivertManual, s))
+                split(num(attr::kDivertManualShare, s));
+            if (is_true(attr::kDivertTimeRule, s)) {
+                double from = checked_add(state_.run_start_minute, num(attr::kDivertMinutes, s));
                 if (clock_.wall_time().minute >= from)
-                    split(num(7, s));
+                    split(num(attr::kDivertTimeShare, s));
                 else
-                    set(attr::kVolume, s, in);
+                    set(attr::kDivertOutput1Flow, s, in);
             }
-            if (is_true(1, s)) {
-                double level = checked_mul(num(5, vessel_slot(s)), 100.0);
-                if (num(3, s) <= level)
-                    split(num(4, s));
+            if (is_true(attr::kDivertLevelRule, s)) {
+                double level = checked_mul(num(attr::kVesselLevel, vessel_slot(s)), 100.0);
+                if (num(attr::kDivertLevel, s) <= level)
+                    split(num(attr::kDivertLevelShare, s));
                 else
-                    set(attr::kFlowOut, s, in);
+                    set(attr::kDivertOutput2Flow, s, in);
             }
         } else {
-            set(attr::kVolume, s, 0.0);
-            set(attr::kFlowOut, s, 0.0);
+            set(attr::kDivertOutput1Flow, s, 0.0);
+            set(attr::kDivertOutput2Flow, s, 0.0);
         }
-        colour(s, attr::kOutputEndX, attr::kOutputEndY, num(attr::kVolume, s));
-        colour(s, attr::kOutput2EndX, attr::kOutput2EndY, num(attr::kFlowOut, s));
-        if (!hand_on(Kind::DivertValve, s, attr::kOutputKind, num(attr::kVolume, s), false))
+        colour(s, attr::kOutputEndX, attr::kOutputEndY, num(attr::kDivertOutput1Flow, s));
+        colour(s, attr::kOutput2EndX, attr::kOutput2EndY, num(attr::kDivertOutput2Flow, s));
+        if (!hand_on(Kind::DivertValve, s, attr::kOutputKind, num(attr::kDivertOutput1Flow, s),
+                     false))
             return;
         // Output 2 after output 1's whole chain, from this valve's own cells.
-        hand_on(Kind::DivertValve, s, attr::kOutput2Kind, num(attr::kFlowOut, s), false);
+        hand_on(Kind::DivertValve, s, attr::kOutput2Kind, num(attr::kDivertOutput2Flow, s), false);
     });
 }
 

@@ -200,8 +200,8 @@ void SettingsDialog::load_settings_dialog()
     show(grid_aspects_[0], 0, 3);
     show(grid_aspects_[1], 1, 3);
     show(grid_aspects_[2], 2, 3);
-    grid_dec_->setEditText(QString::fromStdString(t.at(0, 4).text()));
-    const Cell& save = t.at(1, 4);
+    grid_dec_->setEditText(QString::fromStdString(t.at(settings::kNumberFormat).text()));
+    const Cell& save = t.at(settings::kSaveAsDefault);
     default_set_->setChecked(!save.is_empty() && save.leading_number() == 1);
 }
 
