@@ -1,5 +1,8 @@
 #include "run_command.h"
 
+#include "overrides.h"
+#include "usage_fault.h"
+
 #include "model/cell.h"
 #include "model/run_error.h"
 #include "simulation/sim_clock.h"
@@ -22,11 +25,6 @@ const char* const kDescription =
 const char* const kFooter =
     "Exit status: 0 the run ran, 2 the start checks refused it, 3 the design file\n"
     "could not be read, 64 bad arguments.\n";
-
-// A bad argument: the text after "flowrig-run: ".
-struct UsageFault : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
 
 // --help or --version: the rest of the line is not read.
 struct Done {
@@ -149,9 +147,12 @@ const std::vector<OptionSpec>& option_specs()
         {"--data", "FILE", "results data file (default: the design's)"},
         {"--decimals", "D", "decimals of the grid values, 2 to 6 (default: the design's, else 2)"},
         {"--start", "HH:MM:SS", "time of day at which the run starts (default: now)"},
+        {"--set", "FIELD=VALUE",
+         "change one value before the run, as \"Pump 0.manual=40\" (repeatable)"},
         {"--json", "", "print the final state as JSON on standard output"},
         {"--realtime", "", "pace the steps by the real clock, one per second"},
         {"--help", "", "show this help and exit"},
+        {"--help-fields", "", "list the fields --set can change and exit"},
         {"--version", "", "show the version and exit"},
     };
     return specs;
@@ -186,7 +187,8 @@ void declare(CommandLine& line, RunCommand& command)
                     const std::vector<bool>& valued = line.flag_valued[option];
                     bool given_a_value = seen < valued.size() && valued[seen];
                     ++seen;
-                    if (given_a_value && option != "--help" && option != "--version")
+                    if (given_a_value && option != "--help" && option != "--help-fields" &&
+                        option != "--version")
                         throw UsageFault("option " + option + " takes no value");
                     take();
                 },
@@ -215,9 +217,13 @@ void declare(CommandLine& line, RunCommand& command)
         if (!s.start)
             throw UsageFault("option --start takes HH:MM:SS, not '" + text + "'");
     });
+    value("--set", [&command](const std::string& text) {
+        command.overrides.push_back(parse_override(text));
+    });
     flag("--json", [&command] { command.json = true; });
     flag("--realtime", [&s] { s.realtime = true; });
     flag("--help", [] { throw Done{RunCommand::Action::Help}; });
+    flag("--help-fields", [] { throw Done{RunCommand::Action::HelpFields}; });
     flag("--version", [] { throw Done{RunCommand::Action::Version}; });
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "overrides.h"
 #include "simulation/headless_runner.h"
 
 #include <iosfwd>
@@ -11,11 +12,12 @@ namespace flowrig {
 
 // One flowrig-run command line, read.
 struct RunCommand {
-    enum class Action { Run, Help, Version };
+    enum class Action { Run, Help, HelpFields, Version };
     Action action = Action::Run;
     HeadlessSettings settings;
     std::string design;
     bool json = false;
+    std::vector<Override> overrides; // --set, in the order given
 };
 
 // Reads the arguments after the program name. Bad ones: the complaint and a pointer

@@ -68,13 +68,13 @@ Json run_report(const HeadlessRunner& runner)
         entry["number"] = item.number;
         entry["flow_in"] = value_of(sheet, attr::kFlowIn, item.slot);
         if (item.kind == Kind::DivertValve) {
-            entry["out1"] = value_of(sheet, attr::kVolume, item.slot);
-            entry["out2"] = value_of(sheet, attr::kFlowOut, item.slot);
+            entry["out1"] = value_of(sheet, attr::kDivertOutput1Flow, item.slot);
+            entry["out2"] = value_of(sheet, attr::kDivertOutput2Flow, item.slot);
         } else {
             entry["flow_out"] = value_of(sheet, attr::kFlowOut, item.slot);
             if (item.kind == Kind::Vessel) {
-                entry["volume"] = value_of(sheet, attr::kVolume, item.slot);
-                entry["level"] = value_of(sheet, 5, item.slot);
+                entry["volume"] = value_of(sheet, attr::kVesselVolume, item.slot);
+                entry["level"] = value_of(sheet, attr::kVesselLevel, item.slot);
             }
         }
         items.push_back(std::move(entry));
@@ -85,6 +85,21 @@ Json run_report(const HeadlessRunner& runner)
     report["start"] = time_text(result.start);
     report["items"] = std::move(items);
     return report;
+}
+
+Json run_inputs(const HeadlessRunner& runner, const std::string& design,
+                const std::vector<Override>& overrides)
+{
+    Json sets = Json::array();
+    for (const Override& o : overrides)
+        sets.push_back(o.text);
+    Json inputs;
+    inputs["design"] = design;
+    inputs["overrides"] = std::move(sets);
+    inputs["start"] = time_text(runner.start());
+    inputs["minutes"] = leading_number(runner.minutes_text());
+    inputs["capture"] = runner.settings().at(settings::kCaptureInterval).leading_number();
+    return inputs;
 }
 
 std::string json_line(const Json& value)

@@ -20,6 +20,7 @@ int run_main(const std::vector<std::string>& args, std::ostream& out, std::ostre
         return kExitUsage;
     switch (command->action) {
     case RunCommand::Action::Help: out << run_usage(); return kExitRan;
+    case RunCommand::Action::HelpFields: out << fields_help(); return kExitRan;
     case RunCommand::Action::Version: out << "flowrig-run " << kVersion << "\n"; return kExitRan;
     case RunCommand::Action::Run: break;
     }
@@ -28,10 +29,15 @@ int run_main(const std::vector<std::string>& args, std::ostream& out, std::ostre
     HeadlessRunner runner(messages);
     if (int status = runner.load(command->design, command->settings); status != kExitRan)
         return status;
+    if (int status = apply_overrides(runner, command->overrides, messages, err); status != kExitRan)
+        return status;
     if (int status = runner.run(); status != kExitRan)
         return status;
-    if (command->json)
-        out << json_line(run_report(runner)) << std::flush;
+    if (command->json) {
+        nlohmann::ordered_json report = run_report(runner);
+        report["inputs"] = run_inputs(runner, command->design, command->overrides);
+        out << json_line(report) << std::flush;
+    }
     return kExitRan;
 }
 

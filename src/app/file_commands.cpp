@@ -77,9 +77,9 @@ std::vector<FileFilter> save_filters() { return {{"Data File (*.pro)", "*.pro"}}
 
 std::vector<FileFilter> open_filters()
 {
-    return {{"All Files (*.*)", "*.*"},
-            {"Text Files(*.txt)", "*.txt"},
-            {"Data Files (*.pro)", "*.pro"}};
+    // "*": on this system many files have no dot in their name.
+    return {
+        {"All Files (*.*)", "*"}, {"Text Files(*.txt)", "*.txt"}, {"Data Files (*.pro)", "*.pro"}};
 }
 
 QAction* recent_entry(MainWindow& window)

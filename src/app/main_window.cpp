@@ -5,6 +5,7 @@
 #include "app/extras_commands.h"
 #include "app/file_commands.h"
 #include "app/run_commands.h"
+#include "app/window_keys.h"
 #include "calculator/ui/calculator_window.h"
 #include "dialogs/property_dialogs.h"
 #include "editor/canvas.h"
@@ -161,6 +162,11 @@ MainWindow::MainWindow(AppContext& ctx, MainWindowOptions options)
     }
     canvas_ = new Canvas(ctx_, this);
     setCentralWidget(canvas_);
+    // The canvas holds the keyboard focus, so that a menu left by its keys (or a
+    // dialog closed) hands it back there.
+    canvas_->setFocusPolicy(Qt::StrongFocus);
+    canvas_->setFocus();
+    new WindowKeys(*this, [this] { run_command("escape"); });
     new PropertyDialogs(ctx_, this); // fills the open and seed hooks
     build_menus();
     build_toolbar();
@@ -273,16 +279,31 @@ void MainWindow::build_status_bar()
 {
     statusBar()->setObjectName("StatusBar1");
     statusBar()->setSizeGripEnabled(false);
+    // The panels stand side by side at their fixed width in one strip that takes the
+    // status bar's width; the strip cuts off whatever passes the window's edge, so a
+    // narrow window shows fewer panels instead of panels on top of each other.
+    panel_strip_ = new QWidget;
+    panel_strip_->setObjectName("status_panels");
+    panel_strip_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    statusBar()->addWidget(panel_strip_, 1);
     const char* fixed[] = {"Start Time", "", "End Time", "", "Current time", ""};
-    for (int i = 0; i < 6; ++i) {
-        auto* l = new QLabel(fixed[i]);
-        l->setObjectName(QString("panel%1").arg(i + 1));
-        l->setFrameShape(QFrame::Panel);
-        l->setFrameShadow(QFrame::Sunken);
-        l->setFixedWidth(canvas_->to_pixels(kStatusPanelTwips));
-        statusBar()->addWidget(l);
-        panels_[i] = l;
-    }
+    for (int i = 0; i < 6; ++i)
+        panels_[i] = add_status_panel(QString("panel%1").arg(i + 1), fixed[i]);
+}
+
+QLabel* MainWindow::add_status_panel(const QString& name, const QString& text)
+{
+    const int width = canvas_->to_pixels(kStatusPanelTwips);
+    const auto placed = panel_strip_->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
+    auto* l = new QLabel(text, panel_strip_);
+    l->setObjectName(name);
+    l->setFrameShape(QFrame::Panel);
+    l->setFrameShadow(QFrame::Sunken);
+    const int height = l->sizeHint().height();
+    l->setGeometry(static_cast<int>(placed.size()) * width, 0, width, height);
+    panel_strip_->setFixedHeight(std::max(panel_strip_->minimumHeight(), height));
+    l->show();
+    return l;
 }
 
 QLabel* MainWindow::status_panel(int number) const
@@ -466,10 +487,6 @@ void MainWindow::showEvent(QShowEvent* event)
 
 void MainWindow::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Escape) {
-        run_command("escape");
-        return;
-    }
     if (event->key() == Qt::Key_F1) {
         run_command("help");
         return;

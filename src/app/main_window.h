@@ -43,6 +43,8 @@ public:
     QTableWidget* grid() const { return grid_; }
     QToolBar* toolbar() const { return toolbar_; }
     QLabel* status_panel(int number) const; // 1 to 6
+    // One more status bar panel of the standard width, after those already there.
+    QLabel* add_status_panel(const QString& name, const QString& text = {});
 
     // Commands by menu control name ("mnupump") or toolbar key ("gand").
     void register_command(const QString& name, std::function<void()> command);
@@ -96,6 +98,7 @@ private:
     Canvas* canvas_ = nullptr;
     QToolBar* toolbar_ = nullptr;
     QTableWidget* grid_ = nullptr;
+    QWidget* panel_strip_ = nullptr;
     QLabel* panels_[6] = {};
     QPointer<SettingsDialog> settings_dialog_;
     QPointer<CalculatorWindow> calculator_;

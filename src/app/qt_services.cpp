@@ -1,8 +1,10 @@
 #include "app/qt_services.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QTime>
 
@@ -15,47 +17,82 @@ QString q(std::string_view s)
     return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
 }
 
-QString filter_text(const std::vector<FileFilter>& filters, int index)
-{
-    const FileFilter& f = filters[static_cast<size_t>(index)];
-    // Qt reads the patterns from the last parentheses of an entry, so keep the
-    // description as shown and add the pattern where the description lacks it.
-    QString d = q(f.description);
-    if (!d.contains(q(f.pattern)))
-        d += " (" + q(f.pattern) + ")";
-    return d;
-}
-
 QStringList filter_names(const std::vector<FileFilter>& filters)
 {
+    // Qt reads an entry's patterns from its last parentheses. Each entry gets its own
+    // pattern there, and the dialog hides that part, so the caption shows as written
+    // while the pattern filters: "All Files (*.*)" lists files without a dot as well.
     QStringList names;
-    for (size_t i = 0; i < filters.size(); ++i)
-        names << filter_text(filters, static_cast<int>(i));
+    for (const FileFilter& f : filters)
+        names << q(f.description) + " (" + q(f.pattern) + ")";
     return names;
 }
 
+// A Yes/No question has no cancel: Esc and the close box leave it standing until one
+// of the two is chosen.
+class QuestionBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (event->matches(QKeySequence::Cancel)) {
+            event->accept();
+            return;
+        }
+        QMessageBox::keyPressEvent(event);
+    }
+    void closeEvent(QCloseEvent* event) override
+    {
+        if (!clickedButton()) {
+            event->ignore();
+            return;
+        }
+        QMessageBox::closeEvent(event);
+    }
+};
+
 } // namespace
+
+std::unique_ptr<QMessageBox> make_message_box(std::string_view text, std::string_view title,
+                                              MsgIcon icon, MsgButtons buttons, QWidget* parent)
+{
+    std::unique_ptr<QMessageBox> box = buttons == MsgButtons::YesNo
+                                           ? std::make_unique<QuestionBox>(parent)
+                                           : std::make_unique<QMessageBox>(parent);
+    box->setWindowTitle(q(title));
+    box->setText(q(text));
+    switch (icon) {
+    case MsgIcon::None: box->setIcon(QMessageBox::NoIcon); break;
+    case MsgIcon::Information: box->setIcon(QMessageBox::Information); break;
+    case MsgIcon::Warning: box->setIcon(QMessageBox::Warning); break;
+    case MsgIcon::Critical: box->setIcon(QMessageBox::Critical); break;
+    case MsgIcon::Question: box->setIcon(QMessageBox::Question); break;
+    }
+    if (buttons == MsgButtons::YesNo) {
+        box->setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box->setDefaultButton(QMessageBox::Yes);
+    } else {
+        box->setStandardButtons(QMessageBox::Ok);
+    }
+    return box;
+}
+
+void set_name_filters(QFileDialog& dialog, const std::vector<FileFilter>& filters)
+{
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
+    dialog.setNameFilters(filter_names(filters));
+}
 
 MsgAnswer QtMessages::show(std::string_view text, std::string_view title, MsgIcon icon,
                            MsgButtons buttons)
 {
-    QMessageBox box(QApplication::activeWindow());
-    box.setWindowTitle(q(title));
-    box.setText(q(text));
-    switch (icon) {
-    case MsgIcon::None: box.setIcon(QMessageBox::NoIcon); break;
-    case MsgIcon::Information: box.setIcon(QMessageBox::Information); break;
-    case MsgIcon::Warning: box.setIcon(QMessageBox::Warning); break;
-    case MsgIcon::Critical: box.setIcon(QMessageBox::Critical); break;
-    case MsgIcon::Question: box.setIcon(QMessageBox::Question); break;
-    }
-    if (buttons == MsgButtons::YesNo) {
-        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-        box.setDefaultButton(QMessageBox::Yes);
-        return box.exec() == QMessageBox::Yes ? MsgAnswer::Yes : MsgAnswer::No;
-    }
-    box.setStandardButtons(QMessageBox::Ok);
-    box.exec();
+    std::unique_ptr<QMessageBox> box =
+        make_message_box(text, title, icon, buttons, QApplication::activeWindow());
+    const int answer = box->exec();
+    if (buttons == MsgButtons::YesNo)
+        return answer == QMessageBox::Yes ? MsgAnswer::Yes : MsgAnswer::No;
     return MsgAnswer::Ok;
 }
 
@@ -74,7 +111,7 @@ std::optional<std::string> QtFileChooser::open_file_name(const std::vector<FileF
     QFileDialog dialog(parent_);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilters(names);
+    set_name_filters(dialog, filters);
     if (selected_filter >= 0 && selected_filter < names.size())
         dialog.selectNameFilter(names[selected_filter]);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
@@ -91,7 +128,7 @@ std::optional<std::string> QtFileChooser::save_file_name(const std::vector<FileF
     QFileDialog dialog(parent_);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilters(filter_names(filters));
+    set_name_filters(dialog, filters);
     dialog.setDefaultSuffix(q(default_extension));
     dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())

@@ -4,9 +4,20 @@
 
 #include <QElapsedTimer>
 
+#include <memory>
+
+class QFileDialog;
+class QMessageBox;
 class QWidget;
 
 namespace flowrig {
+
+// The box QtMessages shows, not yet shown.
+std::unique_ptr<QMessageBox> make_message_box(std::string_view text, std::string_view title,
+                                              MsgIcon icon, MsgButtons buttons,
+                                              QWidget* parent = nullptr);
+// The file dialog's list of filters, captions as given.
+void set_name_filters(QFileDialog& dialog, const std::vector<FileFilter>& filters);
 
 // Message boxes as QMessageBox, modal over the active window.
 class QtMessages : public Messages {

@@ -359,17 +359,21 @@ void Canvas::mouseMoveEvent(QMouseEvent* event)
 void Canvas::mouseDoubleClickEvent(QMouseEvent* event)
 {
     // A double-click on the bare canvas only leaves delete mode.
-    if (tool_.delete_mode()) {
-        tool_.leave_delete_mode();
-        sync_pointer();
-    }
+    if (tool_.delete_mode())
+        leave_mode();
     event->accept();
 }
 
-void Canvas::escape()
+void Canvas::escape() { leave_mode(); }
+
+void Canvas::leave_mode()
 {
+    const bool band_shown = tool_.gesture_under_way();
     tool_.leave_delete_mode();
     sync_pointer();
+    // The rubber band or the delete box lives in the back image: draw it away.
+    if (band_shown)
+        redraw_all();
 }
 
 // ---- placing ----
@@ -479,15 +483,15 @@ void Canvas::item_right_pressed(CanvasItem& item)
 
 void Canvas::item_double_clicked(CanvasItem& item)
 {
+    bool icon_deleted = false;
     if (tool_.delete_mode()) {
         bool ok = trap(ctx_.msg(), [&] {
             if (item.is_icon()) {
                 delete_item(ctx_.sheet, item.kind(), item.index());
-                tool_.leave_delete_mode();
                 item.hide();
+                icon_deleted = true;
             } else {
                 ctx_.sheet.labels.blank(item.index());
-                tool_.leave_delete_mode();
                 item.hide();
                 item.setEnabled(false);
             }
@@ -497,9 +501,11 @@ void Canvas::item_double_clicked(CanvasItem& item)
             return;
         }
     }
-    tool_.leave_delete_mode();
-    sync_pointer();
+    leave_mode();
     update();
+    // The item's connection lines go with it, not at some later redraw.
+    if (icon_deleted)
+        redraw_all();
 }
 
 void Canvas::clear_sim()

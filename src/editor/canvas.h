@@ -130,6 +130,8 @@ private:
     Pen device_pen(const Pen& pen) const;
     void end_batch();
     template <class Body> void batched(Body&& body);
+    // Delete mode off and the action under way ended (Esc, double-clicks).
+    void leave_mode();
     QWidget* top_child_at(QPoint pos) const;
     void drop(CanvasItem& item, QPoint pos);
     void mark_dragged_over(QWidget* widget);

@@ -63,7 +63,10 @@ void DrawTool::choose_delete_item()
 void DrawTool::leave_delete_mode()
 {
     pointer_ = PointerShape::Normal;
+    line_mode_ = arrow_mode_ = dline_mode_ = square_mode_ = circle_mode_ = false;
     delete_mode_ = false;
+    delete_box_started_ = false;
+    click_count_ = 0;
 }
 
 void DrawTool::press(Flowsheet& sheet, const ToolSettings& s, double x, double y,

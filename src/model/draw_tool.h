@@ -39,8 +39,12 @@ public:
     void choose_delete_item();
 
     // Esc, a background double-click in delete mode, a delete by double-click:
-    // delete mode off and the pointer back to normal; everything else stays.
+    // delete mode off and the pointer back to normal. A two-click action under way
+    // ends with it, so no rubber band or delete box lingers and the next tool starts
+    // from its own first click. Delete line's rubber-band setting stays.
     void leave_delete_mode();
+    // A first point is fixed or a delete box started: the canvas shows a rubber band.
+    bool gesture_under_way() const { return click_count_ > 0 || delete_box_started_; }
 
     // A press on the canvas at (x, y) twips. Throws RunError; what was written stays.
     void press(Flowsheet& sheet, const ToolSettings& settings, double x, double y,

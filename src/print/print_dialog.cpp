@@ -166,6 +166,10 @@ void PrintDialog::print()
         w_twips = canvas_.to_twips(canvas_.width());
         h_twips = canvas_.to_twips(canvas_.height());
     }
+    // With nowhere to print to yet (no printer installed, no PDF file named), the
+    // printer dialog comes first, where the PDF file is the choice on offer.
+    if (!printer_.has_destination() && !printer_.setup(this))
+        return;
     QPrinter* printer = printer_.printer();
     const int error = printer ? print_canvas(*printer, canvas_, w_twips, h_twips) : kPrinterError;
     if (error != 0)

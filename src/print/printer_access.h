@@ -30,6 +30,10 @@ public:
     virtual bool setup(QWidget* parent) = 0;
     // Set the printer's paper size.
     virtual PaperResult set_paper(const QPageSize& size);
+
+    // The next print has somewhere to go: a printer, or a file for a PDF. With no
+    // printer installed a print goes to a PDF file, which needs a name first.
+    bool has_destination();
 };
 
 // The system's printers, through QPrinter and QPrintDialog. The printer is made on
@@ -43,6 +47,11 @@ public:
     bool setup(QWidget* parent) override;
 
 private:
+    // A print that failed to start can leave Qt's printer marked as printing, and it
+    // then refuses every change: such a printer is replaced by a fresh one that keeps
+    // the choices made so far.
+    void renew_if_stuck();
+
     std::unique_ptr<QPrinter> printer_;
 };
 

@@ -3,6 +3,7 @@
 #include "files/design_file.h"
 #include "files/design_io.h"
 #include "model/report_error.h"
+#include "settings/settings_apply.h"
 #include "simulation/capture.h"
 #include "simulation/results_grid.h"
 #include "simulation/run_host.h"
@@ -159,6 +160,49 @@ int HeadlessRunner::run()
     RunController controller(sheet_, settings_, messages_, clock, host, painter, file);
     result_ = controller.startpro();
     return result_.ended_by == RunEnd::Refused ? kExitRefused : kExitRan;
+}
+
+const std::vector<RunSetting>& run_settings()
+{
+    static const std::vector<RunSetting> settings = {
+        {"process_time", "Process Time (minute) :", "minutes"},
+        {"capture_interval", "Capture results intervals (seconds):", "seconds"},
+        {"data_file", "File Directory and name to save data", "a file name"},
+        {"cell_width", "Cell Width", "twips"},
+        {"decimals", "Decimal placings", ".00 to .000000"},
+    };
+    return settings;
+}
+
+const RunSetting* find_run_setting(std::string_view name)
+{
+    for (const RunSetting& setting : run_settings())
+        if (name == setting.name)
+            return &setting;
+    return nullptr;
+}
+
+std::optional<std::string> run_setting_problem(const RunSetting& setting, std::string_view value)
+{
+    if (setting.name == std::string_view("decimals") && !number_format_from_decimals(value))
+        return std::string("takes .00, .000, .0000, .00000 or .000000");
+    return std::nullopt;
+}
+
+void HeadlessRunner::set_setting(const RunSetting& setting, const std::string& value)
+{
+    std::string_view name = setting.name;
+    if (name == "process_time")
+        set_minutes_text(value);
+    else if (name == "capture_interval")
+        settings_.at(settings::kCaptureInterval) = Cell(value);
+    else if (name == "data_file")
+        set_data_file(value);
+    else if (name == "cell_width")
+        settings_.at(settings::kCellWidth) = Cell(value);
+    else if (name == "decimals")
+        settings_.at(settings::kNumberFormat) =
+            Cell(number_format_from_decimals(value).value_or(""));
 }
 
 std::vector<ReportedItem> reported_items(const Flowsheet& sheet)

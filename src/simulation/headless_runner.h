@@ -7,6 +7,8 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace flowrig {
 
@@ -27,6 +29,19 @@ struct HeadlessSettings {
     bool realtime = false;              // pace the steps by the real clock
 };
 
+// The process settings a run takes from the design that --set can change, named as
+// the process settings dialog's captions.
+struct RunSetting {
+    const char* name;    // "capture_interval"
+    const char* caption; // "Capture results intervals (seconds):"
+    const char* values;  // what it takes, for the help
+};
+const std::vector<RunSetting>& run_settings();
+const RunSetting* find_run_setting(std::string_view name);
+// Why the setting cannot take `value`, or nothing. The dialog's Apply checks none of
+// these texts; only a decimals text outside its list, which Apply would pass over.
+std::optional<std::string> run_setting_problem(const RunSetting& setting, std::string_view value);
+
 // Runs a design without a window, as the window's Start would, on a simulated clock
 // that jumps from one due step to the next (realtime: one step per real second).
 // load() reads the design and settles the run's settings; the caller may then change
@@ -43,6 +58,7 @@ public:
     Flowsheet& sheet() { return sheet_; }
     const Flowsheet& sheet() const { return sheet_; }
     SettingsTable& settings() { return settings_; }
+    const SettingsTable& settings() const { return settings_; }
     const RunResult& result() const { return result_; }
 
     // The process time as the run takes it: a text whose leading number is minutes.
@@ -52,6 +68,8 @@ public:
     const std::string& data_file() const { return data_file_; }
     void set_data_file(const std::string& path);
     WallTime start() const { return start_; }
+    // Sets a process setting as the dialog's Apply stores it.
+    void set_setting(const RunSetting& setting, const std::string& value);
 
 private:
     Messages& messages_;

@@ -247,19 +247,39 @@ wait_new_window() {
     fail "no dialog appeared within ${timeout}s $CONTEXT"
 }
 
-# Opens a menu by the access key of a neighbour: "&File" and "&Functions" share F, so
-# File is reached from "&Edit" and Functions from "&Properties", one step to the left.
+# Opens a menu by its access key. "&File" and "&Functions" share F: a fresh Alt+F opens
+# File every time, and F pressed while File is open moves on to Functions.
 menu() { # $1 = File | Functions | Insert | Properties, $2 = entry access key
     focus "$MAIN"
     case $1 in
-    File) xdotool key --delay 150 alt+e Left ;;
-    Functions) xdotool key --delay 150 alt+p Left ;;
+    File) xdotool key alt+f ;;
+    Functions) xdotool key --delay 150 alt+f f ;;
     Insert) xdotool key alt+i ;;
     Properties) xdotool key alt+p ;;
     esac
     settle 0.3
     xdotool key "$2"
     settle 0.4
+}
+
+# Compares the icons on the screen with those of a screenshot; prints how many of the
+# three differ.
+icons_differing_from() { # screenshot
+    local now="$WORK/shots/icons_now.png" kind differ=0 ae
+    shot "$now"
+    for kind in Flowmeter Pump Vessel; do
+        local crop="${ICON_W}x${ICON_H}+${ICON_X[$kind]}+${ICON_Y[$kind]}"
+        convert "$1" -crop "$crop" +repage "$WORK/shots/icon_then.png"
+        convert "$now" -crop "$crop" +repage "$WORK/shots/icon_now.png"
+        ae=$(compare -metric AE -fuzz 10% "$WORK/shots/icon_then.png" "$WORK/shots/icon_now.png" \
+            null: 2>&1 | cut -d' ' -f1)
+        case $ae in
+        '' | *[!0-9.]*) fail "could not compare the $kind icon: $ae" ;;
+        esac
+        # More than a twentieth of the icon's pixels differ.
+        [ "${ae%%.*}" -gt $((ICON_W * ICON_H / 20)) ] && differ=$((differ + 1))
+    done
+    echo "$differ"
 }
 
 # ---- start the program -----------------------------------------------------------------
@@ -401,6 +421,31 @@ wait_window_gone "^Vessel Properties\$"
 step "vessel 0: position 2, input Pump 0, applied"
 shot "$WORK/shots/linked.png"
 
+# ---- Esc after a menu command by access keys -------------------------------------------
+
+# Edit, delete iTem by its keys, then Esc: delete mode is off, so a double-click on an
+# icon deletes nothing, and the keyboard is back with the canvas, so a plain letter
+# opens no menu.
+CONTEXT="leaving delete mode by Esc"
+focus "$MAIN"
+shown_windows() { xdotool search --onlyvisible --pid "$APP_PID" 2>/dev/null | wc -l; }
+WINDOWS_BEFORE=$(shown_windows)
+xdotool key --delay 150 alt+e t
+settle 0.4
+xdotool key Escape
+settle 0.3
+xdotool key f
+settle 0.4
+[ "$(shown_windows)" = "$WINDOWS_BEFORE" ] || fail "a plain F after Esc opened a menu"
+move_to $((CANVAS_X + DROP_X[Vessel])) $((CANVAS_Y + DROP_Y))
+xdotool click --repeat 2 --delay 60 1
+settle 0.5
+park_pointer
+expect_only_windows
+[ "$(icons_differing_from "$WORK/shots/linked.png")" = 0 ] ||
+    fail "a double-click after Edit, delete iTem and Esc deleted an icon"
+step "Esc left delete mode after Alt+E, T; the double-clicked vessel stays"
+
 # ---- process settings ------------------------------------------------------------------
 
 CONTEXT="in the process settings"
@@ -525,26 +570,6 @@ file_dialog() { # path, what
         sleep 0.1
     done
     fail "the $2 dialog did not take $1"
-}
-
-# Compares the icons on the screen with those of a screenshot; prints how many of the
-# three differ.
-icons_differing_from() { # screenshot
-    local now="$WORK/shots/icons_now.png" kind differ=0 ae
-    shot "$now"
-    for kind in Flowmeter Pump Vessel; do
-        local crop="${ICON_W}x${ICON_H}+${ICON_X[$kind]}+${ICON_Y[$kind]}"
-        convert "$1" -crop "$crop" +repage "$WORK/shots/icon_then.png"
-        convert "$now" -crop "$crop" +repage "$WORK/shots/icon_now.png"
-        ae=$(compare -metric AE -fuzz 10% "$WORK/shots/icon_then.png" "$WORK/shots/icon_now.png" \
-            null: 2>&1 | cut -d' ' -f1)
-        case $ae in
-        '' | *[!0-9.]*) fail "could not compare the $kind icon: $ae" ;;
-        esac
-        # More than a twentieth of the icon's pixels differ.
-        [ "${ae%%.*}" -gt $((ICON_W * ICON_H / 20)) ] && differ=$((differ + 1))
-    done
-    echo "$differ"
 }
 
 CONTEXT="saving"

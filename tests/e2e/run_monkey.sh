@@ -171,6 +171,7 @@ check_program() {
     RESTARTS=$((RESTARTS + 1))
     note "program ended cleanly; starting it again"
     start_program
+    open_design
     return 1
 }
 
@@ -245,19 +246,22 @@ toolbar_point() { PX=$((MX + 4 + RANDOM % 440)); PY=$((MY + 38 + RANDOM % 8)); }
 # bar), and where new icons start, give or take.
 icon_point() {
     local spot
-    spot=$(pick "80 120" "160 120" "240 120" "133 200" "10 140" "4 140" "6 140" "200 300")
-    PX=$((MX + ${spot% *} + RANDOM % 20 - 10)) PY=$((MY + 24 + ${spot#* } + RANDOM % 20 - 10))
+    spot=$(pick "160 120" "160 120" "160 120" "240 120" "240 120" "240 120" "133 200" "133 200" \
+        "80 120" "10 140" "6 140" "200 300")
+    PX=$((MX + ${spot% *} + RANDOM % 20 - 10)) PY=$((MY + 20 + ${spot#* } + RANDOM % 20 - 10))
 }
 
-click_at() { X mousemove "$PX" "$PY"; X click "$1"; }
+# Moves the pointer; a point off the screen's left or top edge goes to that edge.
+move() { X mousemove $(($1 < 0 ? 0 : $1)) $(($2 < 0 ? 0 : $2)); }
+click_at() { move "$PX" "$PY"; X click "$1"; }
 
 drag_from_to() {
-    X mousemove "$1" "$2"
+    move "$1" "$2"
     sleep 0.05
     X mousedown 1
     local i
     for i in 1 2 3 4; do
-        X mousemove $(($1 + ($3 - $1) * i / 4)) $(($2 + ($4 - $2) * i / 4))
+        move $(($1 + ($3 - $1) * i / 4)) $(($2 + ($4 - $2) * i / 4))
         sleep 0.03
     done
     X mouseup 1
@@ -280,7 +284,7 @@ main_action() {
         note "drag $((x - MX)),$((y - MY)) to $((PX - MX)),$((PY - MY))"
     elif ((r < 52)); then
         if chance 60; then icon_point; else canvas_point; fi
-        X mousemove "$PX" "$PY"
+        move "$PX" "$PY"
         X click --repeat 2 --delay 80 1
         note "double click at $((PX - MX)),$((PY - MY))"
     elif ((r < 62)); then
@@ -330,7 +334,7 @@ answer_file_dialog() { # id, title
         name=$(pick "${OPEN_CHOICES[@]}")
     fi
     X key ctrl+a
-    X type --delay 5 "$name"
+    X type --delay 5 -- "$name"
     X key Return
     note "file dialog \"$2\": $name"
 }
@@ -345,7 +349,7 @@ dialog_action() { # id, title
     elif ((r < 60)); then
         k=$(random_text)
         X key ctrl+a
-        X type --delay 10 "$k"
+        X type --delay 10 -- "$k"
         note "\"$2\": typed \"$k\""
     else
         eval "$(xdotool getwindowgeometry --shell "$1" 2>/dev/null | sed -n 's/^\(X\|Y\|WIDTH\|HEIGHT\)=/D\1=/p')"
@@ -377,6 +381,11 @@ tend_windows() {
     [ -n "${FIRST_SEEN[$id]:-}" ] || FIRST_SEEN[$id]=$ACTION_COUNT
     local age=$((ACTION_COUNT - FIRST_SEEN[$id]))
     case $title in
+    Calculator* | "Flowrig Help")
+        # Windows that leave the main window working get a share of the input.
+        if chance 50; then return 1; fi
+        if ((age > 12)); then close_window "$id" "$title"; else dialog_action "$id" "$title"; fi
+        ;;
     "Open" | "Save As" | "Find Directory")
         answer_file_dialog "$id" "$title" ;;
     Flowrig | Calulator | "Save As"* | Print | "Select Font" | "Select Color")
@@ -400,9 +409,27 @@ tend_windows() {
 
 # ---- the stream ------------------------------------------------------------------------
 
+# A design to run and to click on, opened as the stream starts.
+open_design() {
+    local i id
+    menu File o
+    for ((i = 0; i < 50; i++)); do
+        id=$(xdotool search --onlyvisible --name '^Open$' 2>/dev/null | tail -n 1)
+        [ -n "$id" ] && break
+        sleep 0.2
+    done
+    [ -n "$id" ] || return 0
+    focus_window "$id"
+    X key ctrl+a
+    X type --delay 5 -- "$DESIGN"
+    X key Return
+    note "opened $DESIGN"
+    sleep 0.5
+}
+
 start_program
 note "main window $MAIN at $MX,$MY ${MWIDTH}x$MHEIGHT"
-menu File o # a design to run and to click on
+open_design
 
 END=$((STARTED + DURATION))
 while (($(date +%s) < END)); do

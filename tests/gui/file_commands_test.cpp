@@ -160,7 +160,7 @@ private slots:
 
         s.files.names = {file};
         s.run("tbopen");
-        QVERIFY(same_filters(s.files.asked_filters.back(), {{"All Files (*.*)", "*.*"},
+        QVERIFY(same_filters(s.files.asked_filters.back(), {{"All Files (*.*)", "*"},
                                                             {"Text Files(*.txt)", "*.txt"},
                                                             {"Data Files (*.pro)", "*.pro"}}));
         QCOMPARE(s.files.asked_selected.back(), 2);

@@ -219,6 +219,25 @@ private slots:
         QVERIFY(std::abs(w.canvas()->to_twips(w.grid()->height()) - expected) <= 15);
     }
 
+    void statusPanelsStandSideBySideCutAtTheEdge()
+    {
+        FakeApp app;
+        MainWindow w(app.ctx, options());
+        w.resize(900, 500);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const int width = w.canvas()->to_pixels(2540);
+        for (int n = 1; n <= 6; ++n) {
+            QLabel* panel = w.status_panel(n);
+            QCOMPARE(panel->width(), width);
+            QCOMPARE(panel->x(), (n - 1) * width);
+        }
+        // Their strip ends within the window, which cuts off the rest.
+        QWidget* strip = w.status_panel(1)->parentWidget();
+        QVERIFY(strip->mapTo(&w, QPoint(strip->width(), 0)).x() <= w.width());
+        QVERIFY(w.status_panel(6)->visibleRegion().boundingRect().width() < width);
+    }
+
     void calculatorOpensWithoutBlocking()
     {
         FakeApp app;

@@ -4,15 +4,19 @@
 #include "app/extras_commands.h"
 #include "app/main_window.h"
 #include "editor/canvas.h"
+#include "editor/canvas_item.h"
 #include "print/print_dialog.h"
+#include "print/printer_access.h"
 
 #include <QComboBox>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -29,6 +33,7 @@ namespace {
 const QColor kLineRed(255, 0, 0);
 const QColor kIconGreen(0, 200, 0);
 const QColor kCanvasYellow(255, 255, 0);
+const QColor kCircleBlue(0, 0, 255);
 
 // Paper colours after the PDF round trip are close, not exact.
 bool near(QColor a, QColor b, int tolerance = 110)
@@ -72,35 +77,54 @@ private:
     {
         QTest::mouseClick(d->findChild<QPushButton*>(button), Qt::LeftButton);
     }
-    // A small design: a red line and a red rectangle in the back image and a green
-    // icon-like child; the toolbar and the grid are painted magenta so that any trace
-    // of them on paper shows.
+    // A small design: a red line, a red rectangle and a blue circle in the line
+    // table, a pump icon whose picture is green and a text label; the toolbar and the
+    // grid are painted magenta so that any trace of them on paper shows.
+    void add_shape(double x1, double y1, double x2, double y2, double kind, QColor colour)
+    {
+        LineTable& lines = ctx_->sheet.lines;
+        lines.prepare_open_entry(0, 3);
+        LineEntry& e = lines.open_entry();
+        const double cells[] = {x1, y1, x2, y2, kind};
+        for (int i = 0; i < 5; ++i)
+            e[i] = Cell(cells[i]);
+        e[5] = Cell(colour.red());
+        e[6] = Cell(colour.green());
+        e[7] = Cell(colour.blue());
+        lines.commit();
+    }
     void draw_design()
     {
         Canvas* c = window_->canvas();
         c->set_background(kCanvasYellow);
-        Pen pen;
-        pen.width = 3;
-        pen.colour = 255;                     // red
-        c->line(1440, 1440, 2880, 1440, pen); // one inch from the top and the left
-        c->rectangle(1440, 2400, 2880, 3600, pen);
-        auto* icon = new QLabel(c);
-        icon->setObjectName("test_icon");
-        icon->setAutoFillBackground(true);
-        QPalette pal = icon->palette();
-        pal.setColor(QPalette::Window, kIconGreen);
-        icon->setPalette(pal);
-        icon->setGeometry(c->to_pixels(4320), c->to_pixels(1440), 40, 30);
-        icon->show();
+        add_shape(1440, 1440, 2880, 1440, kLineStraight, kLineRed); // an inch from the edges
+        add_shape(1440, 2400, 2880, 3600, kLineRectangle, kLineRed);
+        add_shape(6000, 4500, 720, 0, kLineCircle, kCircleBlue);
+        QImage picture(40, 30, QImage::Format_RGB32);
+        picture.fill(kIconGreen);
+        QVERIFY(picture.save(dir_.filePath(kind_info(Kind::Pump).bitmap), "BMP"));
+        ctx_->program_dir = dir_.path().toStdString();
+        window_->run_command("gand");
+        c->icon(Kind::Pump, 0)->move(c->to_pixels(4320), c->to_pixels(1440));
+        ctx_->draw.text_red = ctx_->draw.text_green = ctx_->draw.text_blue = 255;
+        ctx_->apply_text("Tank A", false, false);
+        c->text_label(0)->move(c->to_pixels(1440), c->to_pixels(6000));
+        c->redraw_all();
         window_->toolbar()->setStyleSheet("background: magenta");
         window_->grid()->setStyleSheet("background: magenta");
     }
     // The printed page, rendered back at 96 dpi: one image pixel per canvas pixel.
-    QImage rendered_page()
+    QImage rendered_page(bool smooth = true)
     {
         const QString base = dir_.filePath("page");
+        QStringList args = {"-r", "96", "-png", "-singlefile", pdf_, base};
+        if (!smooth)
+            args << "-aa"
+                 << "no"
+                 << "-aaVector"
+                 << "no";
         QProcess p;
-        p.start("pdftoppm", {"-r", "96", "-png", "-singlefile", pdf_, base});
+        p.start("pdftoppm", args);
         if (!p.waitForFinished(30000) || p.exitCode() != 0)
             return QImage();
         return QImage(base + ".png");
@@ -276,6 +300,41 @@ private slots:
         QCOMPARE(window_->size(), before);
     }
 
+    // The drawing goes on paper as vectors in its exact colours, the icon as its
+    // picture, the label on its own background with nothing drawn over it.
+    void prints_vectors_in_exact_colours()
+    {
+        if (QStandardPaths::findExecutable("pdftoppm").isEmpty() ||
+            QStandardPaths::findExecutable("pdfimages").isEmpty())
+            QSKIP("pdftoppm and pdfimages (poppler-utils) are not installed");
+        draw_design();
+        click(open_dialog(), "Command2");
+        QVERIFY(messages_->boxes.empty());
+        QProcess list;
+        list.start("pdfimages", {"-list", pdf_});
+        QVERIFY(list.waitForFinished(30000));
+        // Two heading lines, then one line an image: the icon's picture alone.
+        const QStringList images =
+            QString::fromLatin1(list.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(images.size(), 3);
+        QVERIFY(images[2].contains(QRegularExpression("image\\s+40\\s+30\\s")));
+
+        const QImage page = rendered_page(false);
+        QVERIFY(!page.isNull());
+        Canvas* c = window_->canvas();
+        QCOMPARE(page.pixelColor(144, 96), kLineRed);                // the line
+        QCOMPARE(page.pixelColor(96, c->to_pixels(3000)), kLineRed); // the rectangle's side
+        QCOMPARE(page.pixelColor(400 + 48, 300), kCircleBlue);       // the circle
+        QCOMPARE(page.pixelColor(250, 250), kCanvasYellow);          // nothing drawn
+        QVERIFY(near(page.pixelColor(c->to_pixels(4320) + 20, 96 + 15), kIconGreen));
+        // The label's box: white, and the canvas right above it, with no rule between.
+        const QRect label = c->text_label(0)->geometry();
+        for (int x = label.left() + 1; x < label.right(); ++x) {
+            QCOMPARE(page.pixelColor(x, label.top() - 1), kCanvasYellow);
+            QCOMPARE(page.pixelColor(x, label.top() + 1), QColor(Qt::white));
+        }
+    }
+
     void zoomed_size_cuts_the_drawing()
     {
         if (QStandardPaths::findExecutable("pdftoppm").isEmpty())
@@ -336,6 +395,56 @@ private slots:
         QCOMPARE(messages_->boxes[0].text, std::string("Can not Print a Minimized Flowrig"));
         QCOMPARE(messages_->boxes[0].icon, MsgIcon::None);
         QVERIFY(!QFile::exists(pdf_));
+    }
+
+    void failed_print_leaves_the_printer_usable()
+    {
+        printer_->printer()->setOutputFileName(QString());
+        PrintDialog* d = open_dialog();
+        click(d, "Command2");
+        QCOMPARE(messages_->boxes.size(), std::size_t(1));
+        // A PDF file chosen afterwards (File, Printer) takes effect, and prints.
+        printer_->printer()->setOutputFileName(pdf_);
+        QCOMPARE(printer_->printer()->outputFileName(), pdf_);
+        click(d, "Command2");
+        QCOMPARE(messages_->boxes.size(), std::size_t(1));
+        QVERIFY(QFile::exists(pdf_));
+    }
+
+    void stuck_system_printer_is_renewed_with_its_choices()
+    {
+        QtPrinterAccess access;
+        QPrinter* stuck = access.printer();
+        stuck->setOutputFormat(QPrinter::PdfFormat);
+        stuck->setOutputFileName(QString());
+        stuck->setPageSize(QPageSize(QPageSize::A3));
+        QPainter painter;
+        QVERIFY(!painter.begin(stuck));
+        if (stuck->printerState() != QPrinter::Active)
+            QSKIP("this Qt leaves a printer that failed to start usable");
+        QPrinter* printer = access.printer();
+        printer->setOutputFileName(pdf_);
+        QCOMPARE(printer->outputFileName(), pdf_);
+        QCOMPARE(printer->pageLayout().pageSize().id(), QPageSize::A3);
+    }
+
+    void with_nowhere_to_print_the_printer_dialog_comes_first_data()
+    {
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("a PDF file chosen") << true;
+        QTest::newRow("cancelled") << false;
+    }
+    void with_nowhere_to_print_the_printer_dialog_comes_first()
+    {
+        QFETCH(bool, accepted);
+        printer_->printer()->setOutputFileName(QString());
+        printer_->setup_file = pdf_;
+        printer_->setup_accepts = accepted;
+        PrintDialog* d = open_dialog();
+        click(d, "Command2");
+        QCOMPARE(printer_->setup_calls, 1);
+        QCOMPARE(QFile::exists(pdf_), accepted);
+        QVERIFY(messages_->boxes.empty());
     }
 
     void failed_print_reports_and_leaves_the_window_usable_data()

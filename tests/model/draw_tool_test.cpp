@@ -159,17 +159,36 @@ TEST_F(DrawToolTest, DeleteBoxThatDeletesNothingSaysSo)
     EXPECT_EQ(sheet.lines.line_count, 1);
 }
 
-TEST_F(DrawToolTest, EscapeDisarmsButKeepsTheFirstPoint)
+// Leaving a mode (Esc, a background double-click) ends the action under way: the
+// next tool's first click fixes a new first point instead of finishing a shape from
+// the old one.
+class LeavingAModeTest : public DrawToolTest,
+                         public ::testing::WithParamInterface<void (DrawTool::*)()> {};
+
+TEST_P(LeavingAModeTest, EndsTheActionUnderWay)
 {
-    tool.choose_delete_line();
+    (tool.*GetParam())();
     click(500, 500);
     tool.leave_delete_mode();
     EXPECT_EQ(tool.pointer(), PointerShape::Normal);
-    EXPECT_EQ(tool.click_count(), 1);
-    EXPECT_TRUE(tool.delete_box_started());
+    EXPECT_EQ(tool.click_count(), 0);
+    EXPECT_FALSE(tool.gesture_under_way());
     click(900, 900); // ignored: the pointer is normal
+    EXPECT_EQ(tool.click_count(), 0);
+
+    tool.choose_square();
+    click(1000, 1000);
     EXPECT_EQ(tool.click_count(), 1);
+    click(2000, 1500);
+    ASSERT_EQ(sheet.lines.line_count, 1);
+    EXPECT_EQ(geometry(0), (std::array<double, 5>{1000, 1000, 2000, 1500, kLineRectangle}));
+    EXPECT_TRUE(messages.boxes.empty()); // no delete box was applied
 }
+
+INSTANTIATE_TEST_SUITE_P(Tools, LeavingAModeTest,
+                         ::testing::Values(&DrawTool::choose_delete_line,
+                                           &DrawTool::choose_delete_item, &DrawTool::choose_line,
+                                           &DrawTool::choose_arrow, &DrawTool::choose_circle));
 
 TEST_F(DrawToolTest, RubberBandRedrawsThenDrawsTheBand)
 {

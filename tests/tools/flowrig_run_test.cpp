@@ -186,7 +186,10 @@ TEST_F(HeadlessRunnerTest, JsonAfterOneStep)
                    "{\"kind\": \"Flowmeter\", \"number\": 0, \"flow_in\": 100, \"flow_out\": 100}, "
                    "{\"kind\": \"Pump\", \"number\": 0, \"flow_in\": 100, \"flow_out\": 50}, "
                    "{\"kind\": \"Vessel\", \"number\": 0, \"flow_in\": 50, \"flow_out\": 1, "
-                   "\"volume\": 49, \"level\": 0.49}]}\n");
+                   "\"volume\": 49, \"level\": 0.49}], \"inputs\": {\"design\": \"" +
+                       (dir / "design.pro").string() +
+                       "\", \"overrides\": [], \"start\": \"10:00:00\", "
+                       "\"minutes\": 0.016666666666666666, \"capture\": 0}}\n");
     EXPECT_TRUE(err.empty());
 }
 

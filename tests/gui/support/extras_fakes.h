@@ -42,7 +42,9 @@ public:
     bool setup(QWidget*) override
     {
         ++setup_calls;
-        return true;
+        if (setup_accepts && !setup_file.isEmpty())
+            printer_->setOutputFileName(setup_file);
+        return setup_accepts;
     }
     PaperResult set_paper(const QPageSize& size) override
     {
@@ -53,6 +55,8 @@ public:
     }
 
     int setup_calls = 0;
+    bool setup_accepts = true;
+    QString setup_file; // the PDF file the set-up dialog chooses, if any
     std::vector<QPageSize> papers;
     std::optional<PaperResult> paper_answer;
 
