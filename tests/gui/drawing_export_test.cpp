@@ -150,9 +150,12 @@ private slots:
         QCOMPARE(from_png.pixelColor(5, 5), canvas().background());
     }
 
-    void theSvgHoldsTextAndIcons()
+    void theSvgHoldsVectorsTextAndIcons()
     {
         const QByteArray svg = drawing_svg(canvas());
+        // The red line and the circle as vector paths, not as a picture of them.
+        QVERIFY(svg.contains("stroke=\"#ff0000\""));
+        QVERIFY(svg.contains("<path") || svg.contains("<polyline") || svg.contains("<line"));
         QVERIFY(svg.contains("Feed line"));
         QVERIFY(svg.contains("<image"));
     }

@@ -86,7 +86,10 @@ private slots:
         const qreal r = ratio();
         // The drawing is made in device pixels, not enlarged from logical ones.
         QCOMPARE(canvas().back_image().devicePixelRatio(), r);
-        QCOMPARE(canvas().back_image().size(), (QSizeF(canvas().size()) * r).toSize());
+        // (It only grows, so it may be larger than the canvas is now.)
+        const QSize device = (QSizeF(canvas().size()) * r).toSize();
+        QVERIFY(canvas().back_image().width() >= device.width());
+        QVERIFY(canvas().back_image().height() >= device.height());
         QImage img = screen();
         const int want = std::max(1, int(std::lround(r)));
         bool sharp = true;
