@@ -1,5 +1,7 @@
-// flowrig-run on the largest design for 60 minutes of process time, as a separate
-// process, with and without captures; and the processor share of a --realtime run.
+// flowrig-run as a separate process: --version and the smallest design that runs (what
+// a sweep pays per run besides the run), the largest design for 60 minutes of process
+// time with and without captures (processor time and resident memory of each run), and
+// the processor share of a --realtime run.
 
 #include "maximal_design.h"
 
@@ -8,7 +10,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <spawn.h>
@@ -53,8 +57,9 @@ const fs::path& work_dir()
     return dir;
 }
 
-// Runs flowrig-run with `args`; its exit status, or -1.
-int spawn_runner(const std::vector<std::string>& args)
+// Runs flowrig-run with `args`; its exit status, or -1. `usage` gets the run's
+// processor time and peak resident memory.
+int spawn_runner(const std::vector<std::string>& args, rusage* usage = nullptr)
 {
     std::string program = runner_path().string();
     std::vector<std::string> all = {program};
@@ -63,26 +68,102 @@ int spawn_runner(const std::vector<std::string>& args)
     for (std::string& a : all)
         argv.push_back(a.data());
     argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     pid_t pid = 0;
-    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0)
+    int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
         return -1;
     int status = 0;
-    waitpid(pid, &status, 0);
+    rusage own{};
+    wait4(pid, &status, 0, usage ? usage : &own);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
+
+double cpu_seconds(const rusage& u)
+{
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// Runs flowrig-run `state.iterations()` times; reports the processor time of one run
+// (user + system, ms) and the largest resident memory of any (MB).
+void run_each_iteration(benchmark::State& state, const std::vector<std::string>& args)
+{
+    double cpu = 0;
+    long max_rss_kb = 0;
+    for (auto _ : state) {
+        rusage usage{};
+        if (spawn_runner(args, &usage) != 0) {
+            state.SkipWithError("flowrig-run failed");
+            break;
+        }
+        cpu += cpu_seconds(usage);
+        max_rss_kb = std::max(max_rss_kb, usage.ru_maxrss);
+    }
+    state.counters["cpu_ms"] = state.iterations() ? 1000 * cpu / state.iterations() : 0;
+    state.counters["max_rss_MB"] = static_cast<double>(max_rss_kb) / 1024;
+}
+
+// A starting flowmeter into an ending vessel: the least a run needs.
+const fs::path& small_design()
+{
+    static const fs::path path = [] {
+        Flowsheet sheet;
+        sheet.count(Kind::Flowmeter) = 1;
+        sheet.count(Kind::Vessel) = 1;
+        int f = slot_of(Kind::Flowmeter, 0), v = slot_of(Kind::Vessel, 0);
+        for (int s : {f, v}) {
+            sheet.at(attr::kConfigured, s) = Cell::boolean(true);
+            sheet.at(attr::kDragMark, s) = Cell("y");
+            sheet.at(attr::kAnchorX, s) = Cell(600.0 + 400 * s);
+            sheet.at(attr::kAnchorY, s) = Cell(2000.0);
+        }
+        sheet.at(attr::kPosition, f) = Cell("1");
+        sheet.at(attr::kPosition, v) = Cell("2");
+        sheet.at(attr::kFlowmeterSetFlow, f) = Cell("100");
+        sheet.at(attr::kFlowIn, f) = Cell("100");
+        sheet.at(attr::kFlowmeterManual, f) = Cell::boolean(true);
+        sheet.at(attr::kFlowmeterManualOpen, f) = Cell("100");
+        sheet.at(attr::kOutputKind, f) = Cell("Vessel");
+        sheet.at(attr::kOutputNumber, f) = Cell("0");
+        sheet.at(attr::kInputKind, v) = Cell("Flowmeter");
+        sheet.at(attr::kInputNumber, v) = Cell(0);
+        sheet.at(attr::kVesselCapacity, v) = Cell("1000000");
+        sheet.at(attr::kVesselOverfill, v) = Cell("100");
+        sheet.at(attr::kVesselOutlet, v) = Cell("1");
+        SettingsTable settings;
+        settings.at(settings::kProcessTime) = Cell(1.0);
+        settings.at(settings::kCaptureInterval) = Cell(0.0);
+        settings.at(settings::kDataFile) = Cell((work_dir() / "small.dat").string());
+        settings.at(settings::kCellWidth) = Cell(1350.0);
+        settings.at(settings::kNumberFormat) = Cell("##.00");
+        fs::path p = work_dir() / "small.pro";
+        std::ofstream(p, std::ios::binary) << write_design(sheet, settings);
+        return p;
+    }();
+    return path;
+}
+
+void BM_RunnerVersion(benchmark::State& state) { run_each_iteration(state, {"--version"}); }
+BENCHMARK(BM_RunnerVersion)->Iterations(200)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The smallest design for one minute (60 steps), its final state as JSON.
+void BM_RunnerSmallDesign(benchmark::State& state)
+{
+    run_each_iteration(state, {"--json", "--start", "10:00:00", small_design().string()});
+}
+BENCHMARK(BM_RunnerSmallDesign)->Iterations(200)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_RunnerSixtyMinutes(benchmark::State& state)
 {
     const std::string capture = std::to_string(state.range(0));
     const std::string design = (work_dir() / "maximal.pro").string();
     const std::string data = (work_dir() / "data.dat").string();
-    for (auto _ : state) {
-        if (spawn_runner({"--minutes", "60", "--capture", capture, "--data", data, "--start",
-                          "10:00:00", design}) != 0) {
-            state.SkipWithError("flowrig-run failed");
-            break;
-        }
-    }
+    run_each_iteration(state, {"--minutes", "60", "--capture", capture, "--data", data, "--start",
+                               "10:00:00", design});
     std::error_code ec;
     auto size = fs::file_size(data, ec);
     state.counters["data_MB"] = ec ? 0.0 : static_cast<double>(size) / 1e6;

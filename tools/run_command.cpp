@@ -24,7 +24,8 @@ const char* const kDescription =
     "Run a Flowrig design without a window, as Start would, then exit.";
 const char* const kFooter =
     "Exit status: 0 the run ran, 2 the start checks refused it, 3 the design file\n"
-    "could not be read, 64 bad arguments.\n";
+    "could not be read, 4 the run ran but its captures (or the --csv file) could\n"
+    "not all be written, 64 bad arguments.\n";
 
 // --help or --version: the rest of the line is not read.
 struct Done {
@@ -150,6 +151,7 @@ const std::vector<OptionSpec>& option_specs()
         {"--set", "FIELD=VALUE",
          "change one value before the run, as \"Pump 0.manual=40\" (repeatable)"},
         {"--json", "", "print the final state as JSON on standard output"},
+        {"--csv", "FILE", "write every step's values to FILE as CSV"},
         {"--realtime", "", "pace the steps by the real clock, one per second"},
         {"--help", "", "show this help and exit"},
         {"--help-fields", "", "list the fields --set can change and exit"},
@@ -216,6 +218,11 @@ void declare(CommandLine& line, RunCommand& command)
         s.start = parse_time_text(text);
         if (!s.start)
             throw UsageFault("option --start takes HH:MM:SS, not '" + text + "'");
+    });
+    value("--csv", [&command](const std::string& text) {
+        if (text.empty())
+            throw UsageFault("option --csv needs a file name");
+        command.csv = text;
     });
     value("--set", [&command](const std::string& text) {
         command.overrides.push_back(parse_override(text));

@@ -17,6 +17,7 @@ struct RunCommand {
     HeadlessSettings settings;
     std::string design;
     bool json = false;
+    std::optional<std::string> csv;  // --csv FILE
     std::vector<Override> overrides; // --set, in the order given
 };
 

@@ -4,6 +4,9 @@
 #include "run_json.h"
 #include "stream_messages.h"
 
+#include "model/run_error.h"
+#include "simulation/results_csv.h"
+
 #include <ostream>
 
 namespace flowrig {
@@ -38,7 +41,22 @@ int run_main(const std::vector<std::string>& args, std::ostream& out, std::ostre
         report["inputs"] = run_inputs(runner, command->design, command->overrides);
         out << json_line(report) << std::flush;
     }
-    return kExitRan;
+    int status = kExitRan;
+    if (command->csv) {
+        try {
+            save_results_csv(*command->csv, runner.history());
+        } catch (const RunError& e) {
+            err << "flowrig-run: CSV file " << *command->csv << ": " << error_description(e.code())
+                << "\n";
+            status = kExitNotAllWritten;
+        }
+    }
+    // Said once, after the run: the run itself stays silent about its captures.
+    if (const auto& failure = runner.capture_failure()) {
+        err << "flowrig-run: " << capture_failure_text(*failure) << "\n";
+        status = kExitNotAllWritten;
+    }
+    return status;
 }
 
 } // namespace flowrig

@@ -9,8 +9,9 @@ namespace flowrig {
 // flowrig-run [OPTIONS] DESIGN.pro: reads the design and runs it as the window's
 // Start would, on a simulated clock. `args` are the arguments after the program
 // name. Boxes go to `err` as "TITLE: TEXT" lines; --json prints the final state on
-// `out`. Returns the exit status: 0 the run ran, 2 the start checks refused it, 3 the
-// design file could not be read, 64 bad arguments.
+// `out`; --csv FILE writes every step's values. Returns the exit status: 0 the run
+// ran, 2 the start checks refused it, 3 the design file could not be read, 4 the run
+// ran but its captures (or the CSV file) could not all be written, 64 bad arguments.
 int run_main(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 } // namespace flowrig

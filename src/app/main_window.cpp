@@ -397,6 +397,11 @@ void MainWindow::start_up(QPointer<SplashWindow> splash, const QElapsedTimer& sp
         ok = guarded([&] { ctx_.sheet.reset(); });
 }
 
+std::string MainWindow::settings_path() const
+{
+    return options_.settings_path.empty() ? default_settings_path() : options_.settings_path;
+}
+
 QSize MainWindow::available_area() const
 {
     QScreen* where = screen() ? screen() : QGuiApplication::primaryScreen();

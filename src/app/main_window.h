@@ -55,6 +55,9 @@ public:
     SettingsDialog* settings_dialog();
     bool has_settings_dialog() const { return !settings_dialog_.isNull(); }
 
+    // flowrig.ini: the one given in the options, else the default location.
+    std::string settings_path() const;
+
     // Shutdown: write the settings when "Save as default" is ticked. `from_exit`
     // chooses the number format written (File, Exit) over the decimal box's text
     // (the close box).

@@ -3,6 +3,7 @@
 #include "app/command_line.h"
 #include "app/file_commands.h"
 #include "app/recovery_keeper.h"
+#include "app/run_commands.h"
 
 #include <QTextStream>
 
@@ -66,6 +67,10 @@ Started start_program(AppContext& ctx, const QStringList& arguments, const Start
     started.recovery = new RecoveryKeeper(ctx, options.recovery_dir, &window);
     QObject::connect(&window, &MainWindow::design_clean, started.recovery,
                      &RecoveryKeeper::mark_clean);
+    // The copy is written before a run starts: a run is where a crash is likeliest.
+    if (RunCommands* run = run_commands_of(window))
+        QObject::connect(run, &RunCommands::about_to_start, started.recovery,
+                         &RecoveryKeeper::save_now);
     window.show();
     bool recovered = offer_recovery(window, *started.recovery);
     if (!line.design.isEmpty() && !recovered)

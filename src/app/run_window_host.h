@@ -45,6 +45,10 @@ public:
     void show_grid(const ResultsGrid& grid) override;
     bool icon_visible(int slot) override;
     void redraw_lines() override;
+    void show_progress() override { emit progress(); }
+
+signals:
+    void progress();
 
 private:
     Clock& clock_;

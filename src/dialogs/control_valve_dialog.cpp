@@ -45,13 +45,29 @@ ControlValveDialog::ControlValveDialog(AppContext& ctx, QWidget* parent)
     page->addWidget(adjustments);
     page->addLayout(make_buttons());
 
+    using namespace attr;
     Tables t;
-    t.stored = {{33, rownum},     {12, input},   {13, input_num},   {14, output},
-                {15, output_num}, {1, tank},     {2, vlevelnumber}, {3, vlevellevel},
-                {4, vopen},       {9, time},     {10, interval},    {11, time_open},
-                {34, manual},     {35, man_open}};
-    t.fill_order = {1, 2, 3, 4, 9, 10, 11, 12, 13, 14, 15, 33, 34, 35};
-    t.seeded = {1, 2, 3, 4, 9, 10, 11, 33, 34, 35};
+    t.stored = {{kPosition, rownum},
+                {kInputKind, input},
+                {kInputNumber, input_num},
+                {kOutputKind, output},
+                {kOutputNumber, output_num},
+                {kControlLevelRule, tank},
+                {kControlVessel, vlevelnumber},
+                {kControlLevel, vlevellevel},
+                {kControlLevelOpen, vopen},
+                {kControlTimeRule, time},
+                {kControlMinutes, interval},
+                {kControlTimeOpen, time_open},
+                {kControlManual, manual},
+                {kControlManualOpen, man_open}};
+    t.fill_order = {kControlLevelRule, kControlVessel,    kControlLevel,    kControlLevelOpen,
+                    kControlTimeRule,  kControlMinutes,   kControlTimeOpen, kInputKind,
+                    kInputNumber,      kOutputKind,       kOutputNumber,    kPosition,
+                    kControlManual,    kControlManualOpen};
+    t.seeded = {kControlLevelRule, kControlVessel,    kControlLevel,    kControlLevelOpen,
+                kControlTimeRule,  kControlMinutes,   kControlTimeOpen, kPosition,
+                kControlManual,    kControlManualOpen};
     t.links = {{input, input_num, End::Input}, {output, output_num, End::Output1}};
     t.pump_rule = NumberRule::PumpFromText;
     t.checks.position = rownum;

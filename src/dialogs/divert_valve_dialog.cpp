@@ -47,25 +47,31 @@ DivertValveDialog::DivertValveDialog(AppContext& ctx, QWidget* parent)
     page->addWidget(adjustments);
     page->addLayout(make_buttons());
 
+    using namespace attr;
     Tables t;
-    t.stored = {{33, rownum, Form::Number},
-                {12, input},
-                {13, input_num, Form::Number},
-                {14, output1},
-                {15, output1_num, Form::Number},
-                {16, output2},
-                {17, output2_num, Form::Number},
-                {1, tank},
-                {2, vlevelnumber},
-                {3, vlevellevel},
-                {4, vopen},
-                {5, time},
-                {6, tmin},
-                {7, topen},
-                {8, manual},
-                {9, mopen}};
-    t.fill_order = {1, 2, 3, 4, 5, 6, 7, 8, 9, 12, 13, 14, 15, 16, 17, 33};
-    t.seeded = {1, 2, 3, 4, 5, 6, 7, 8, 9, 33};
+    t.stored = {{kPosition, rownum, Form::Number},
+                {kInputKind, input},
+                {kInputNumber, input_num, Form::Number},
+                {kOutputKind, output1},
+                {kOutputNumber, output1_num, Form::Number},
+                {kOutput2Kind, output2},
+                {kOutput2Number, output2_num, Form::Number},
+                {kDivertLevelRule, tank},
+                {kDivertVessel, vlevelnumber},
+                {kDivertLevel, vlevellevel},
+                {kDivertLevelShare, vopen},
+                {kDivertTimeRule, time},
+                {kDivertMinutes, tmin},
+                {kDivertTimeShare, topen},
+                {kDivertManual, manual},
+                {kDivertManualShare, mopen}};
+    t.fill_order = {kDivertLevelRule,   kDivertVessel,  kDivertLevel,     kDivertLevelShare,
+                    kDivertTimeRule,    kDivertMinutes, kDivertTimeShare, kDivertManual,
+                    kDivertManualShare, kInputKind,     kInputNumber,     kOutputKind,
+                    kOutputNumber,      kOutput2Kind,   kOutput2Number,   kPosition};
+    t.seeded = {kDivertLevelRule,   kDivertVessel,  kDivertLevel,     kDivertLevelShare,
+                kDivertTimeRule,    kDivertMinutes, kDivertTimeShare, kDivertManual,
+                kDivertManualShare, kPosition};
     t.links = {{input, input_num, End::Input},
                {output1, output1_num, End::Output1},
                {output2, output2_num, End::Output2}};

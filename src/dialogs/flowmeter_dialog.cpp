@@ -46,15 +46,42 @@ FlowmeterDialog::FlowmeterDialog(AppContext& ctx, QWidget* parent)
     page->addWidget(adjustments);
     page->addLayout(make_buttons());
 
+    using namespace attr;
     Tables t;
-    // The set flow goes to 16, which the dialog reads back, and to 27, the flow in
+    // The set flow goes to its own cell, which the dialog reads back, and to the flow in
     // that a run works on.
-    t.stored = {{33, rownum},      {16, flow_in},    {27, flow_in},    {12, input},
-                {13, input_num},   {14, output},     {15, output_num}, {1, tank},
-                {2, vlevelnumber}, {3, vlevellevel}, {4, vopen},       {9, time},
-                {10, interval},    {11, time_open},  {5, manual},      {18, man_open}};
-    t.fill_order = {1, 2, 3, 4, 5, 16, 9, 10, 11, 12, 13, 14, 15, 18, 33};
-    t.seeded = {1, 2, 3, 4, 5, 9, 10, 11, 18, 27, 33};
+    t.stored = {{kPosition, rownum},
+                {kFlowmeterSetFlow, flow_in},
+                {kFlowIn, flow_in},
+                {kInputKind, input},
+                {kInputNumber, input_num},
+                {kOutputKind, output},
+                {kOutputNumber, output_num},
+                {kFlowmeterLevelRule, tank},
+                {kFlowmeterVessel, vlevelnumber},
+                {kFlowmeterLevel, vlevellevel},
+                {kFlowmeterLevelOpen, vopen},
+                {kFlowmeterTimeRule, time},
+                {kFlowmeterMinutes, interval},
+                {kFlowmeterTimeOpen, time_open},
+                {kFlowmeterManual, manual},
+                {kFlowmeterManualOpen, man_open}};
+    t.fill_order = {kFlowmeterLevelRule, kFlowmeterVessel,     kFlowmeterLevel,
+                    kFlowmeterLevelOpen, kFlowmeterManual,     kFlowmeterSetFlow,
+                    kFlowmeterTimeRule,  kFlowmeterMinutes,    kFlowmeterTimeOpen,
+                    kInputKind,          kInputNumber,         kOutputKind,
+                    kOutputNumber,       kFlowmeterManualOpen, kPosition};
+    t.seeded = {kFlowmeterLevelRule,
+                kFlowmeterVessel,
+                kFlowmeterLevel,
+                kFlowmeterLevelOpen,
+                kFlowmeterManual,
+                kFlowmeterTimeRule,
+                kFlowmeterMinutes,
+                kFlowmeterTimeOpen,
+                kFlowmeterManualOpen,
+                kFlowIn,
+                kPosition};
     t.links = {{input, input_num, End::Input}, {output, output_num, End::Output1}};
     t.checks.position = rownum;
     t.checks.start_allowed = true;

@@ -69,26 +69,33 @@ PumpDialog::PumpDialog(AppContext& ctx, QWidget* parent)
     page->addWidget(frame);
     page->addLayout(make_buttons());
 
+    using namespace attr;
     Tables t;
-    t.stored = {{33, rownum},
-                {12, item_equip},
-                {13, ninputs, Form::Number},
-                {14, item_out_equip},
-                {15, num_out_item, Form::Number},
-                {9, manual},
-                {10, pmanual},
-                {11, valve_mode},
-                {16, pvalvenumber},
-                {17, check3},
-                {1, check1},
-                {2, plevelnumber},
-                {3, hlevel},
-                {4, phighsetspeed},
-                {5, check2},
-                {6, llow},
-                {7, plowsetspeed}};
-    t.fill_order = {1, 2, 3, 4, 5, 6, 7, 33, 9, 10, 11, 16, 17, 12, 13, 14, 15};
-    t.seeded = {1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 16, 17, 33};
+    t.stored = {{kPosition, rownum},
+                {kInputKind, item_equip},
+                {kInputNumber, ninputs, Form::Number},
+                {kOutputKind, item_out_equip},
+                {kOutputNumber, num_out_item, Form::Number},
+                {kPumpManual, manual},
+                {kPumpManualOutput, pmanual},
+                {kPumpValveMode, valve_mode},
+                {kPumpValve, pvalvenumber},
+                {kPumpProportional, check3},
+                {kPumpHighRule, check1},
+                {kPumpVessel, plevelnumber},
+                {kPumpHighLevel, hlevel},
+                {kPumpHighOutput, phighsetspeed},
+                {kPumpLowRule, check2},
+                {kPumpLowLevel, llow},
+                {kPumpLowOutput, plowsetspeed}};
+    t.fill_order = {kPumpHighRule,     kPumpVessel,       kPumpHighLevel, kPumpHighOutput,
+                    kPumpLowRule,      kPumpLowLevel,     kPumpLowOutput, kPosition,
+                    kPumpManual,       kPumpManualOutput, kPumpValveMode, kPumpValve,
+                    kPumpProportional, kInputKind,        kInputNumber,   kOutputKind,
+                    kOutputNumber};
+    t.seeded = {kPumpHighRule, kPumpVessel,       kPumpHighLevel, kPumpHighOutput,   kPumpLowRule,
+                kPumpLowLevel, kPumpLowOutput,    kPumpManual,    kPumpManualOutput, kPumpValveMode,
+                kPumpValve,    kPumpProportional, kPosition};
     t.links = {{item_equip, ninputs, End::Input}, {item_out_equip, num_out_item, End::Output1}};
     t.checks.position = rownum;
     t.checks.position_message = "Position of Pump is incorrect, position can be 0 or 2 only";

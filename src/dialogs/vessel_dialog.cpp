@@ -44,17 +44,19 @@ VesselDialog::VesselDialog(AppContext& ctx, QWidget* parent)
     page->addLayout(grid);
     page->addLayout(make_buttons());
 
+    using namespace attr;
     Tables t;
-    t.stored = {{33, angrow},
-                {12, input},
-                {13, input_num, Form::Number},
-                {14, output},
-                {15, output_num, Form::Number},
-                {4, out_flow},
-                {2, vesselcap},
-                {3, overfil}};
-    t.fill_order = {2, 3, 4, 12, 13, 14, 15, 33};
-    t.seeded = {2, 3, 4, 33};
+    t.stored = {{kPosition, angrow},
+                {kInputKind, input},
+                {kInputNumber, input_num, Form::Number},
+                {kOutputKind, output},
+                {kOutputNumber, output_num, Form::Number},
+                {kVesselOutlet, out_flow},
+                {kVesselCapacity, vesselcap},
+                {kVesselOverfill, overfil}};
+    t.fill_order = {kVesselCapacity, kVesselOverfill, kVesselOutlet, kInputKind,
+                    kInputNumber,    kOutputKind,     kOutputNumber, kPosition};
+    t.seeded = {kVesselCapacity, kVesselOverfill, kVesselOutlet, kPosition};
     t.links = {{input, input_num, End::Input}, {output, output_num, End::Output1}};
     t.checks.position = angrow;
     t.checks.position_message = "Position of Vessel is incorrect, position can be 0 or 2 only";

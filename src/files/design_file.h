@@ -32,6 +32,18 @@ struct DesignSettings {
     bool found = false; // the file had an "end" section
 };
 
+// Where each of the eight values stands in `DesignSettings::values`.
+struct DesignValue {
+    static constexpr int kProcessTime = 0;
+    static constexpr int kCaptureInterval = 1;
+    static constexpr int kDataFile = 2;
+    static constexpr int kGridHeight = 3;
+    static constexpr int kGridWidth = 4;
+    static constexpr int kCellWidth = 5;
+    static constexpr int kNumberFormat = 6;
+    static constexpr int kSaveAsDefault = 7;
+};
+
 // The settings table's cells in file order.
 DesignSettings design_settings_of(const SettingsTable& settings);
 

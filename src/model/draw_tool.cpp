@@ -82,13 +82,13 @@ void DrawTool::press(Flowsheet& sheet, const ToolSettings& s, double x, double y
             delete_box_started_ = true;
         if (line_mode_ || square_mode_ || circle_mode_) {
             LineEntry& e = sheet.lines.open_entry();
-            e[0] = Cell(x);
-            e[1] = Cell(y);
-            e[5] = Cell(red_of(s.colour));
-            e[6] = Cell(green_of(s.colour));
-            e[7] = Cell(blue_of(s.colour));
-            e[8] = Cell(s.style);
-            e[9] = Cell(s.width);
+            e[LineCell::kX1] = Cell(x);
+            e[LineCell::kY1] = Cell(y);
+            e[LineCell::kRed] = Cell(red_of(s.colour));
+            e[LineCell::kGreen] = Cell(green_of(s.colour));
+            e[LineCell::kBlue] = Cell(blue_of(s.colour));
+            e[LineCell::kStyle] = Cell(s.style);
+            e[LineCell::kWidth] = Cell(s.width);
         }
     } else if (click_count_ == 2) {
         second_click(sheet, s, {x, y}, painter, messages);
@@ -107,9 +107,9 @@ void DrawTool::second_click(Flowsheet& sheet, const ToolSettings& s, Point p,
     if (line_mode_) {
         LineEntry& e = sheet.lines.open_entry();
         painter.line(first_.x, first_.y, p.x, p.y, entry_colour_pen(e, s));
-        e[2] = Cell(p.x);
-        e[3] = Cell(p.y);
-        e[4] = Cell(kLineStraight);
+        e[LineCell::kX2] = Cell(p.x);
+        e[LineCell::kY2] = Cell(p.y);
+        e[LineCell::kKind] = Cell(kLineStraight);
         if (arrow_mode_) {
             auto strokes = arrow_head(first_, p, s.arrow_length);
             Pen shaft = entry_colour_pen(e, s);
@@ -125,26 +125,26 @@ void DrawTool::second_click(Flowsheet& sheet, const ToolSettings& s, Point p,
             auto copy = parallel_line(first_, p, s.dline_distance);
             LineEntry& c = sheet.lines.open_entry();
             painter.line(copy[0].x, copy[0].y, copy[1].x, copy[1].y, entry_pen(c));
-            c[0] = Cell(copy[0].x);
-            c[1] = Cell(copy[0].y);
-            c[2] = Cell(copy[1].x);
-            c[3] = Cell(copy[1].y);
-            c[4] = Cell(kLineStraight);
+            c[LineCell::kX1] = Cell(copy[0].x);
+            c[LineCell::kY1] = Cell(copy[0].y);
+            c[LineCell::kX2] = Cell(copy[1].x);
+            c[LineCell::kY2] = Cell(copy[1].y);
+            c[LineCell::kKind] = Cell(kLineStraight);
         }
     }
     if (square_mode_) {
         LineEntry& e = sheet.lines.open_entry();
         painter.rectangle(first_.x, first_.y, p.x, p.y, entry_pen(e));
-        e[2] = Cell(p.x);
-        e[3] = Cell(p.y);
-        e[4] = Cell(kLineRectangle);
+        e[LineCell::kX2] = Cell(p.x);
+        e[LineCell::kY2] = Cell(p.y);
+        e[LineCell::kKind] = Cell(kLineRectangle);
     }
     if (circle_mode_) {
         LineEntry& e = sheet.lines.open_entry();
         double r = circle_radius(first_, p);
         painter.circle(first_.x, first_.y, r, entry_pen(e));
-        e[2] = Cell(r);
-        e[4] = Cell(kLineCircle);
+        e[LineCell::kRadius] = Cell(r);
+        e[LineCell::kKind] = Cell(kLineCircle);
     }
     finish(sheet);
 }

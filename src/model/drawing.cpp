@@ -46,9 +46,10 @@ void redraw_lines(const EquipmentTable& equipment, CanvasPainter& painter)
 Pen entry_pen(const LineEntry& e)
 {
     Pen pen;
-    pen.style = small_int(e[8]);
-    pen.width = small_int(e[9]);
-    pen.colour = rgb(colour_part(e[5]), colour_part(e[6]), colour_part(e[7]));
+    pen.style = small_int(e[LineCell::kStyle]);
+    pen.width = small_int(e[LineCell::kWidth]);
+    pen.colour = rgb(colour_part(e[LineCell::kRed]), colour_part(e[LineCell::kGreen]),
+                     colour_part(e[LineCell::kBlue]));
     return pen;
 }
 
@@ -57,10 +58,10 @@ void proredraw_lines(const LineTable& lines, CanvasPainter& painter, Messages& m
     try {
         for (int i = 0; i < lines.line_count; ++i) {
             const LineEntry& e = lines.entry(i);
-            double kind = e[4].numeric();
+            double kind = e[LineCell::kKind].numeric();
             if (kind == kLineStraight || kind == kLineRectangle) {
-                double x1 = e[0].numeric(), y1 = e[1].numeric();
-                double x2 = e[2].numeric(), y2 = e[3].numeric();
+                double x1 = e[LineCell::kX1].numeric(), y1 = e[LineCell::kY1].numeric();
+                double x2 = e[LineCell::kX2].numeric(), y2 = e[LineCell::kY2].numeric();
                 if (!(x1 > 0 && y1 > 0 && x2 > 0 && y2 > 0))
                     continue;
                 if (kind == kLineStraight)
@@ -68,7 +69,8 @@ void proredraw_lines(const LineTable& lines, CanvasPainter& painter, Messages& m
                 else
                     painter.rectangle(x1, y1, x2, y2, entry_pen(e));
             } else if (kind == kLineCircle) {
-                painter.circle(e[0].numeric(), e[1].numeric(), e[2].numeric(), entry_pen(e));
+                painter.circle(e[LineCell::kX1].numeric(), e[LineCell::kY1].numeric(),
+                               e[LineCell::kRadius].numeric(), entry_pen(e));
             }
         }
     } catch (const RunError& e) {
@@ -135,8 +137,8 @@ bool delete_box(LineTable& lines, Point first, Point second)
     bool deleted = false;
     for (int i = 0; i < lines.line_count; ++i) {
         LineEntry& e = lines.entry(i);
-        if (e[0].numeric() > first.x && e[2].numeric() < second.x && e[1].numeric() > first.y &&
-            e[3].numeric() < second.y) {
+        if (e[LineCell::kX1].numeric() > first.x && e[LineCell::kX2].numeric() < second.x &&
+            e[LineCell::kY1].numeric() > first.y && e[LineCell::kY2].numeric() < second.y) {
             lines.blank(i);
             deleted = true;
         }

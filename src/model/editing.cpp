@@ -148,15 +148,15 @@ std::string label_cell_text(std::string_view typed)
 
 void write_label_style(LabelEntry& e, const LabelStyle& style)
 {
-    e[2] = Cell(label_cell_text(style.text));
-    e[3] = Cell::boolean(style.font.bold);
-    e[4] = Cell::boolean(style.font.italic);
-    e[5] = Cell(style.font.name);
-    e[6] = Cell(style.font.size);
-    e[7] = Cell(style.strike ? 1 : 0);
-    e[8] = Cell(style.underline ? 1 : 0);
-    e[9] = Cell(static_cast<double>(style.background));
-    e[10] = Cell(style.font.size);
+    e[LabelCell::kText] = Cell(label_cell_text(style.text));
+    e[LabelCell::kBold] = Cell::boolean(style.font.bold);
+    e[LabelCell::kItalic] = Cell::boolean(style.font.italic);
+    e[LabelCell::kFontName] = Cell(style.font.name);
+    e[LabelCell::kFontSize] = Cell(style.font.size);
+    e[LabelCell::kStrikeout] = Cell(style.strike ? 1 : 0);
+    e[LabelCell::kUnderline] = Cell(style.underline ? 1 : 0);
+    e[LabelCell::kBackground] = Cell(static_cast<double>(style.background));
+    e[LabelCell::kFontSizeCopy] = Cell(style.font.size);
 }
 
 std::optional<int> insert_label(LabelTable& labels, const LabelStyle& style)
@@ -182,14 +182,14 @@ LabelStyle label_style(const LabelTable& labels, int index)
 {
     const LabelEntry& e = labels.entry(index);
     LabelStyle style;
-    style.font.name = e[5].text();
-    style.font.bold = truth_of(e[3]);
-    style.font.italic = truth_of(e[4]);
-    style.font.size = e[10].numeric();
-    style.text = e[2].text();
-    style.strike = e[7].numeric() != 0;
-    style.underline = e[8].numeric() != 0;
-    style.background = static_cast<std::uint32_t>(e[9].leading_number());
+    style.font.name = e[LabelCell::kFontName].text();
+    style.font.bold = truth_of(e[LabelCell::kBold]);
+    style.font.italic = truth_of(e[LabelCell::kItalic]);
+    style.font.size = e[LabelCell::kFontSizeCopy].numeric();
+    style.text = e[LabelCell::kText].text();
+    style.strike = e[LabelCell::kStrikeout].numeric() != 0;
+    style.underline = e[LabelCell::kUnderline].numeric() != 0;
+    style.background = static_cast<std::uint32_t>(e[LabelCell::kBackground].leading_number());
     return style;
 }
 

@@ -90,8 +90,8 @@ void LineTable::prepare_open_entry(int style, int width)
     if (entries.size() < static_cast<size_t>(line_count) + 1)
         entries.resize(static_cast<size_t>(line_count) + 1);
     LineEntry& e = entries[static_cast<size_t>(line_count)];
-    e[8] = Cell(style);
-    e[9] = Cell(width);
+    e[LineCell::kStyle] = Cell(style);
+    e[LineCell::kWidth] = Cell(width);
 }
 
 void LineTable::commit()
@@ -107,13 +107,13 @@ void LineTable::prodraw_lines(double x1, double y1, double x2, double y2, int st
     if (entries.size() < static_cast<size_t>(line_count) + 1)
         entries.resize(static_cast<size_t>(line_count) + 1);
     LineEntry& e = entries[static_cast<size_t>(line_count)];
-    e[0] = Cell(x1);
-    e[1] = Cell(y1);
-    e[2] = Cell(x2);
-    e[3] = Cell(y2);
-    e[4] = Cell(kLineStraight);
-    e[8] = Cell(style);
-    e[9] = Cell(width);
+    e[LineCell::kX1] = Cell(x1);
+    e[LineCell::kY1] = Cell(y1);
+    e[LineCell::kX2] = Cell(x2);
+    e[LineCell::kY2] = Cell(y2);
+    e[LineCell::kKind] = Cell(kLineStraight);
+    e[LineCell::kStyle] = Cell(style);
+    e[LineCell::kWidth] = Cell(width);
 }
 
 void LineTable::blank(int index)
@@ -161,8 +161,8 @@ LabelEntry& LabelTable::begin_insert()
 void LabelTable::move(int index, double x, double y)
 {
     LabelEntry& e = entry(index);
-    e[0] = Cell(x);
-    e[1] = Cell(y);
+    e[LabelCell::kX] = Cell(x);
+    e[LabelCell::kY] = Cell(y);
 }
 
 void LabelTable::blank(int index)

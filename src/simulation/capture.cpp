@@ -1,17 +1,52 @@
 #include "simulation/capture.h"
 
-#include <cstdio>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace flowrig {
 
 bool DiskResultsFile::write(const std::string& path, std::string_view bytes, bool append)
 {
-    std::FILE* f = std::fopen(path.c_str(), append ? "ab" : "wb");
-    if (!f)
+    int fd =
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC), 0666);
+    if (fd < 0) {
+        reason_ = std::strerror(errno);
         return false;
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    ok = std::fclose(f) == 0 && ok;
-    return ok;
+    }
+    struct stat before {};
+    ::fstat(fd, &before);
+    const off_t size_before = append ? before.st_size : 0;
+    int error = 0;
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            error = n < 0 ? errno : ENOSPC;
+            break;
+        }
+        done += static_cast<size_t>(n);
+    }
+    // Half a capture is worse than none: cut the file back.
+    if (error != 0 && S_ISREG(before.st_mode) && ::ftruncate(fd, size_before) != 0)
+        error = errno;
+    if (::close(fd) != 0 && error == 0)
+        error = errno;
+    if (error != 0) {
+        reason_ = std::strerror(error);
+        return false;
+    }
+    return true;
+}
+
+std::string capture_failure_text(const CaptureFailure& failure)
+{
+    return "results file " + failure.path + ": " + failure.reason + "; captures from " +
+           failure.time + " on were not written";
 }
 
 namespace {
@@ -42,13 +77,18 @@ std::string capture_text(const ResultsGrid& grid, const std::string& time)
     return out;
 }
 
-void Capture::capture_results(const ResultsGrid& grid, const std::string& path,
+bool Capture::capture_results(const ResultsGrid& grid, const std::string& path,
                               const std::string& time)
 {
     buffer_.clear();
     append_capture(buffer_, grid, time);
-    if (file_.write(path, buffer_, capture_started_))
+    if (file_.write(path, buffer_, capture_started_)) {
         capture_started_ = true;
+        return true;
+    }
+    if (!failure_)
+        failure_ = CaptureFailure{path, file_.failure_reason(), time};
+    return false;
 }
 
 void clear_data(ResultsGrid& grid, Flowsheet& sheet)

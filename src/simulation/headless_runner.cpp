@@ -112,23 +112,25 @@ int HeadlessRunner::load(const std::string& design_path, const HeadlessSettings&
     std::string minutes = "1";
     if (options.minutes)
         minutes = *options.minutes;
-    else if (std::optional<double> m = stored_number(stored, 0))
+    else if (std::optional<double> m = stored_number(stored, DesignValue::kProcessTime))
         minutes = shortest(*m);
     set_minutes_text(minutes);
     settings_.at(settings::kCaptureInterval) =
-        Cell(options.capture ? *options.capture : stored_number(stored, 1).value_or(0.0));
+        Cell(options.capture ? *options.capture
+                             : stored_number(stored, DesignValue::kCaptureInterval).value_or(0.0));
     std::string data_file = "c:\\data.dat";
     if (options.data)
         data_file = *options.data;
     else if (stored.found)
-        data_file = stored.values[2].text();
+        data_file = stored.values[DesignValue::kDataFile].text();
     set_data_file(data_file);
-    settings_.at(settings::kCellWidth) = Cell(stored_number(stored, 5).value_or(1350.0));
+    settings_.at(settings::kCellWidth) =
+        Cell(stored_number(stored, DesignValue::kCellWidth).value_or(1350.0));
     int decimals = 2;
     if (options.decimals)
         decimals = *options.decimals;
     else if (stored.found)
-        decimals = picture_decimals(stored.values[6].text()).value_or(2);
+        decimals = picture_decimals(stored.values[DesignValue::kNumberFormat].text()).value_or(2);
     settings_.at(settings::kNumberFormat) = Cell(picture_for(decimals));
 
     start_ = options.start ? *options.start : SystemClock().wall_time();
@@ -159,6 +161,8 @@ int HeadlessRunner::run()
     DiskResultsFile file;
     RunController controller(sheet_, settings_, messages_, clock, host, painter, file);
     result_ = controller.startpro();
+    history_ = controller.history();
+    capture_failure_ = controller.capture().failure();
     return result_.ended_by == RunEnd::Refused ? kExitRefused : kExitRan;
 }
 

@@ -14,9 +14,10 @@ namespace flowrig {
 
 // Exit statuses of flowrig-run.
 inline constexpr int kExitRan = 0;
-inline constexpr int kExitRefused = 2;    // the start checks refused the run
-inline constexpr int kExitUnreadable = 3; // the design file could not be read
-inline constexpr int kExitUsage = 64;     // bad arguments
+inline constexpr int kExitRefused = 2;       // the start checks refused the run
+inline constexpr int kExitUnreadable = 3;    // the design file could not be read
+inline constexpr int kExitNotAllWritten = 4; // the run ran; captures (or the CSV) not all written
+inline constexpr int kExitUsage = 64;        // bad arguments
 
 // What a headless run takes instead of the design's stored settings; unset entries
 // keep the stored ones (or the window's defaults when the file stores none).
@@ -60,6 +61,9 @@ public:
     SettingsTable& settings() { return settings_; }
     const SettingsTable& settings() const { return settings_; }
     const RunResult& result() const { return result_; }
+    // Every step's values, and the first capture that could not be written.
+    const RunHistory& history() const { return history_; }
+    const std::optional<CaptureFailure>& capture_failure() const { return capture_failure_; }
 
     // The process time as the run takes it: a text whose leading number is minutes.
     const std::string& minutes_text() const { return minutes_; }
@@ -76,6 +80,8 @@ private:
     Flowsheet sheet_;
     SettingsTable settings_;
     RunResult result_;
+    RunHistory history_;
+    std::optional<CaptureFailure> capture_failure_;
     std::string minutes_ = "1";
     std::string data_file_;
     WallTime start_;

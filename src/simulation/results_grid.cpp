@@ -214,33 +214,33 @@ void ResultsGrid::refresh(const Flowsheet& sheet, const std::function<bool(int)>
                 kind_and_number_into(at(row, c), sheet.at(kind_attr, s),
                                      sheet.at(kind_attr + 1, s));
             };
-            std::string& name = at(row, 0);
+            std::string& name = at(row, GridColumn::kItem);
             name.assign(info.name);
             name += ' ';
             append_cell_text(name, Cell(n));
-            value(1, attr::kFlowIn);
+            value(GridColumn::kFlowIn, attr::kFlowIn);
             switch (kind) {
             case Kind::Flowmeter:
-                value(2, attr::kFlowOut);
-                cell_text_into(at(row, 6), sheet.at(attr::kInputKind, s));
-                cell_text_into(at(row, 7), sheet.at(attr::kOutputKind, s));
+                value(GridColumn::kFlowOut, attr::kFlowOut);
+                cell_text_into(at(row, GridColumn::kItemIn), sheet.at(attr::kInputKind, s));
+                cell_text_into(at(row, GridColumn::kItemOut), sheet.at(attr::kOutputKind, s));
                 break;
             case Kind::Vessel:
-                value(4, attr::kVolume);
-                value(5, 5);
+                value(GridColumn::kVolume, attr::kVesselVolume);
+                value(GridColumn::kLevel, attr::kVesselLevel);
                 [[fallthrough]];
             case Kind::Pump:
             case Kind::ControlValve:
-                value(2, attr::kFlowOut);
-                links(6, attr::kInputKind);
-                links(7, attr::kOutputKind);
+                value(GridColumn::kFlowOut, attr::kFlowOut);
+                links(GridColumn::kItemIn, attr::kInputKind);
+                links(GridColumn::kItemOut, attr::kOutputKind);
                 break;
             case Kind::DivertValve:
-                value(2, attr::kVolume);
-                value(3, attr::kFlowOut);
-                links(6, attr::kInputKind);
-                links(7, attr::kOutputKind);
-                links(8, attr::kOutput2Kind);
+                value(GridColumn::kFlowOut, attr::kDivertOutput1Flow);
+                value(GridColumn::kFlowOut2, attr::kDivertOutput2Flow);
+                links(GridColumn::kItemIn, attr::kInputKind);
+                links(GridColumn::kItemOut, attr::kOutputKind);
+                links(GridColumn::kItemOut2, attr::kOutput2Kind);
                 break;
             }
             ++row;

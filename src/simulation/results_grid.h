@@ -24,6 +24,19 @@ std::string picture_for(int decimals);
 // with the picture, any other text as it is, an empty cell blank.
 std::string grid_value_text(const Cell& cell, std::string_view picture);
 
+// The grid's columns, as their headings name them.
+struct GridColumn {
+    static constexpr int kItem = 0;
+    static constexpr int kFlowIn = 1;
+    static constexpr int kFlowOut = 2;  // divert valve: output 1
+    static constexpr int kFlowOut2 = 3; // divert valve: output 2
+    static constexpr int kVolume = 4;   // vessel
+    static constexpr int kLevel = 5;    // vessel, % of capacity
+    static constexpr int kItemIn = 6;
+    static constexpr int kItemOut = 7;
+    static constexpr int kItemOut2 = 8; // divert valve
+};
+
 // The model of `datad_grid`: 9 columns of text cells, one row per grid row.
 class ResultsGrid {
 public:

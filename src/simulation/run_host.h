@@ -38,6 +38,9 @@ public:
     virtual bool icon_visible(int slot) = 0;
     // Clear the canvas drawing and draw every connection line grey (after a run).
     virtual void redraw_lines() = 0;
+    // The run's log and history have moved on (after each shown step, at the
+    // start and end of a run, after clear data).
+    virtual void show_progress() {}
 };
 
 // Colouring of the connection lines by their flow.

@@ -86,12 +86,18 @@ FlowSteps::FlowSteps(Flowsheet& sheet, Messages& messages, FlowPainter& painter,
 {
 }
 
-FlowSteps::InProgress::InProgress(FlowSteps& s, int sl) : steps(s), slot(sl)
+FlowSteps::InProgress::InProgress(FlowSteps& s, int sl)
+    : steps(s), slot(sl), outer(s.state_.current_slot)
 {
     steps.in_progress_[static_cast<size_t>(slot)] = true;
+    steps.state_.current_slot = slot;
 }
 
-FlowSteps::InProgress::~InProgress() { steps.in_progress_[static_cast<size_t>(slot)] = false; }
+FlowSteps::InProgress::~InProgress()
+{
+    steps.in_progress_[static_cast<size_t>(slot)] = false;
+    steps.state_.current_slot = outer;
+}
 
 double FlowSteps::num(int attribute, int slot) const
 {
@@ -330,6 +336,7 @@ void FlowSteps::vessel_start(int n)
         if (num(attr::kVesselOverfill, s) < num(attr::kVesselLevel, s)) {
             messages_.plain(overfill_message(n));
             state_.stop_requested = true;
+            state_.stop_message = overfill_message(n);
         }
         set(attr::kFlowOut, s, outlet);
         double out = num(attr::kFlowOut, s);

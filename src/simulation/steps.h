@@ -14,6 +14,8 @@ struct RunState {
     bool stop_requested = false;
     int run_start_minute = 0;     // clock minute at run start (time rules of the valves)
     double elapsed_minutes = 0.0; // minutes since run start (time rules of the flowmeters)
+    int current_slot = -1;        // the item whose step runs now (for the run log)
+    std::string stop_message;     // the message of a stop that an item asked for
 };
 
 // Messages of the steps.
@@ -66,6 +68,7 @@ private:
         ~InProgress();
         FlowSteps& steps;
         int slot;
+        int outer; // the item whose step called this one
     };
 
     Flowsheet& sheet_;

@@ -82,7 +82,14 @@ private slots:
               {"&Circle", 1, 0},
               {"&Square", 1, 0}}},
             {"&Display", {{"&Grid", 1, 1}, {"&Calculator", 1, 0}}},
-            {"&Functions", {{"&Start", 1, 0}, {"s&Top", 1, 0}}},
+            {"&Functions",
+             {{"&Start", 1, 0},
+              {"s&Top", 1, 0},
+              {"", 1, 0},
+              {"&Pause", 1, 0},
+              {"Step &once", 1, 0},
+              {"Spee&d", 1, 0},
+              {"&Log run messages", 1, 0}}},
             {"&Properties", {{"&p&Roperties", 1, 0}, {"&Fluid", 0, 0}}},
             {"&Help", {{"&Help", 1, 0}, {"&About", 1, 0}}},
         };
@@ -132,7 +139,10 @@ private slots:
         FakeApp app;
         MainWindow w(app.ctx, options());
         QList<QAction*> actions = w.toolbar()->actions();
-        QCOMPARE(actions.size(), qsizetype(expected.size()));
+        // The run's Pause and speed chooser come after the fourteen.
+        QCOMPARE(actions.size(), qsizetype(expected.size()) + 2);
+        QCOMPARE(actions[14]->objectName(), QString("tblpause"));
+        QCOMPARE(w.toolbar()->widgetForAction(actions[15])->objectName(), QString("tblspeed"));
         for (size_t i = 0; i < expected.size(); ++i) {
             QCOMPARE(actions[qsizetype(i)]->objectName(), QString(expected[i].first));
             QCOMPARE(actions[qsizetype(i)]->toolTip(), QString(expected[i].second));

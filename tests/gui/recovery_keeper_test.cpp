@@ -129,6 +129,16 @@ private slots:
         QVERIFY(QDir(state()).entryList({"*.tmp"}, QDir::Files | QDir::Hidden).isEmpty());
     }
 
+    void aRunsStartWritesTheCopyAtOnce()
+    {
+        FakeApp app;
+        Started s = start(app);
+        edit(s);
+        s.window->run_command("mnustart"); // refused by its checks, after the copy
+        s.recovery->wait_for_writer();
+        QVERIFY(QFile::exists(copy()));
+    }
+
     void saveAsOpenNewAndACleanEndRemoveTheCopy_data()
     {
         QTest::addColumn<QString>("command");

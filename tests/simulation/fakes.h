@@ -13,6 +13,7 @@
 
 #include "support/fake_services.h"
 #include <charconv>
+#include <cmath>
 
 #include <functional>
 #include <map>
@@ -48,7 +49,9 @@ public:
         ++event_passes;
         if (during_events)
             during_events();
-        clock_.advance_to(due);
+        // A paused run waits for an event, not for a time.
+        if (std::isfinite(due))
+            clock_.advance_to(due);
     }
     std::string process_time_text() override { return process_time; }
     void set_process_time_text(const std::string& text) override { process_time = text; }
@@ -141,36 +144,36 @@ public:
     int start_flowmeter(int n, double flow, double percent = 100)
     {
         int s = place(Kind::Flowmeter, n, kPositionStart);
-        sheet_.at(16, s) = Cell(std::to_string(static_cast<int>(flow)));
+        sheet_.at(attr::kFlowmeterSetFlow, s) = Cell(std::to_string(static_cast<int>(flow)));
         sheet_.at(attr::kFlowIn, s) = Cell(flow);
-        sheet_.at(5, s) = Cell::boolean(true);
-        sheet_.at(18, s) = Cell(percent);
+        sheet_.at(attr::kFlowmeterManual, s) = Cell::boolean(true);
+        sheet_.at(attr::kFlowmeterManualOpen, s) = Cell(percent);
         return s;
     }
     void pump_manual(int n, double percent)
     {
         int s = slot_of(Kind::Pump, n);
-        sheet_.at(9, s) = Cell::boolean(true);
-        sheet_.at(10, s) = Cell(percent);
+        sheet_.at(attr::kPumpManual, s) = Cell::boolean(true);
+        sheet_.at(attr::kPumpManualOutput, s) = Cell(percent);
     }
     void vessel(int n, double capacity, double overfill, double outlet)
     {
         int s = slot_of(Kind::Vessel, n);
-        sheet_.at(2, s) = Cell(capacity);
-        sheet_.at(3, s) = Cell(overfill);
-        sheet_.at(4, s) = Cell(outlet);
+        sheet_.at(attr::kVesselCapacity, s) = Cell(capacity);
+        sheet_.at(attr::kVesselOverfill, s) = Cell(overfill);
+        sheet_.at(attr::kVesselOutlet, s) = Cell(outlet);
     }
     void valve_manual(int n, double percent)
     {
         int s = slot_of(Kind::DivertValve, n);
-        sheet_.at(8, s) = Cell::boolean(true);
-        sheet_.at(9, s) = Cell(percent);
+        sheet_.at(attr::kDivertManual, s) = Cell::boolean(true);
+        sheet_.at(attr::kDivertManualShare, s) = Cell(percent);
     }
     void control_manual(int n, double percent)
     {
         int s = slot_of(Kind::ControlValve, n);
-        sheet_.at(34, s) = Cell::boolean(true);
-        sheet_.at(35, s) = Cell(percent);
+        sheet_.at(attr::kControlManual, s) = Cell::boolean(true);
+        sheet_.at(attr::kControlManualOpen, s) = Cell(percent);
     }
 
 private:
@@ -183,10 +186,10 @@ struct RunRig {
         : clock(start, 5000.0), host(clock),
           controller(sheet, settings, messages, clock, host, painter, file), design(sheet)
     {
-        settings.at(1, 0) = Cell(1.0);
-        settings.at(1, 1) = Cell(0.0);
-        settings.at(2, 3) = Cell(1350.0);
-        settings.at(0, 4) = Cell("##.00");
+        settings.at(settings::kProcessTime) = Cell(1.0);
+        settings.at(settings::kCaptureInterval) = Cell(0.0);
+        settings.at(settings::kCellWidth) = Cell(1350.0);
+        settings.at(settings::kNumberFormat) = Cell("##.00");
     }
     double number(int attribute, int slot) const
     {

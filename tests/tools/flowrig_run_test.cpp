@@ -4,6 +4,7 @@
 
 #include "files/design_file.h"
 #include "run_main.h"
+#include "simulation/results_csv.h"
 
 #include <gtest/gtest.h>
 
@@ -336,6 +337,69 @@ TEST_F(HeadlessRunnerTest, LinkLoopIsReportedAtEveryStep)
     EXPECT_EQ(run({"--minutes", "0.05", save()}), 0);
     std::string line = "Flowrig: " + link_loop_message(Kind::Flowmeter, 0) + "\n";
     EXPECT_EQ(err, line + line + line);
+}
+
+} // namespace
+} // namespace flowrig::testing
+
+namespace flowrig::testing {
+namespace {
+
+TEST_F(HeadlessRunnerTest, CsvIsTheWindowsExportOfTheSameRun)
+{
+    build_chain();
+    std::string path = save();
+    fs::path csv = dir / "run.csv";
+    ASSERT_EQ(run({"--minutes", "2", "--start", "09:30:00", "--csv", csv.string(), path}), 0);
+
+    // The same design through the run session at Max, as the window runs it.
+    RunRig rig({9, 30, 0});
+    rig.sheet = sheet;
+    rig.host.process_time = "2";
+    rig.host.visible = [&](int slot) { return icon_shown_by_mark(rig.sheet, slot); };
+    rig.controller.set_speed(ProcessClock::kMax);
+    rig.controller.startpro();
+    EXPECT_EQ(read(csv), results_csv(rig.controller.history()));
+    EXPECT_EQ(read(csv).substr(0, 25), "time,Flowmeter 0 Flow In,");
+
+    EXPECT_EQ(run({"--help"}), 0);
+    EXPECT_NE(out.find("  --csv FILE         write every step's values"), std::string::npos);
+    EXPECT_NE(out.find("4 the run ran but its captures"), std::string::npos);
+}
+
+TEST_F(HeadlessRunnerTest, CapturesThatCannotBeWrittenExit4AndSaySoOnce)
+{
+    build_chain();
+    std::string path = save();
+    struct Case {
+        const char* name;
+        std::string data;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"a full disk", "/dev/full", "No space left on device"},
+        {"a directory", dir.string(), "Is a directory"},
+        {"a missing directory", (dir / "missing" / "data.dat").string(),
+         "No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(run({"--minutes", "0.1", "--capture", "2", "--data", c.data, "--start",
+                       "09:30:00", "--json", path}),
+                  4);
+        EXPECT_EQ(err, "flowrig-run: results file " + c.data + ": " + c.reason +
+                           "; captures from 09:30:03 on were not written\n");
+        EXPECT_NE(out.find("\"ended_by\": \"time\""), std::string::npos); // the run ran
+    }
+}
+
+TEST_F(HeadlessRunnerTest, ACsvFileThatCannotBeWrittenExits4)
+{
+    build_chain();
+    std::string csv = (dir / "missing" / "run.csv").string();
+    EXPECT_EQ(run({"--minutes", "0.05", "--csv", csv, save()}), 4);
+    EXPECT_EQ(err.rfind("flowrig-run: CSV file " + csv + ": ", 0), 0u);
+    EXPECT_EQ(run({"--csv", "", save()}), 64);
 }
 
 } // namespace

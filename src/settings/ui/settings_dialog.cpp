@@ -191,15 +191,15 @@ QWidget* SettingsDialog::build_text_tab()
 void SettingsDialog::load_settings_dialog()
 {
     const SettingsTable& t = ctx_.settings;
-    auto show = [&](QLineEdit* field, int row, int column) {
-        field->setText(QString::fromStdString(t.at(row, column).text()));
+    auto show = [&](QLineEdit* field, SettingsCell cell) {
+        field->setText(QString::fromStdString(t.at(cell).text()));
     };
-    show(protime_, 1, 0);
-    show(time_interval_, 1, 1);
-    show(file_name_dir_, 2, 2);
-    show(grid_aspects_[0], 0, 3);
-    show(grid_aspects_[1], 1, 3);
-    show(grid_aspects_[2], 2, 3);
+    show(protime_, settings::kProcessTime);
+    show(time_interval_, settings::kCaptureInterval);
+    show(file_name_dir_, settings::kDataFile);
+    show(grid_aspects_[0], settings::kGridHeight);
+    show(grid_aspects_[1], settings::kGridWidth);
+    show(grid_aspects_[2], settings::kCellWidth);
     grid_dec_->setEditText(QString::fromStdString(t.at(settings::kNumberFormat).text()));
     const Cell& save = t.at(settings::kSaveAsDefault);
     default_set_->setChecked(!save.is_empty() && save.leading_number() == 1);
