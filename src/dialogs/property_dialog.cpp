@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QScreen>
 
 namespace flowrig {
@@ -232,13 +233,25 @@ QComboBox* PropertyDialog::make_type_combo(const char* name)
 {
     auto* combo = new QComboBox(this);
     combo->setObjectName(name);
-    combo->setEditable(true);
+    // When typing ends (Return, Tab, a click elsewhere, a box taking the focus) the
+    // combo selects the list entry that matches the typed text and reports it like a
+    // pick from the list. Only a pick refuses the own kind; typed text is stored as
+    // typed. Slots run in the order they were connected, so these two bracket the
+    // combo's own handling of the end of typing.
+    auto* edit = new QLineEdit(combo);
+    edit->setPalette(combo->palette());
+    connect(edit, &QLineEdit::editingFinished, this, [this] { ++typing_ends_; });
+    combo->setLineEdit(edit);
+    connect(edit, &QLineEdit::editingFinished, this, [this] { --typing_ends_; });
     // The list stays as it is and typed text is never completed: the text is stored as typed.
     combo->setInsertPolicy(QComboBox::NoInsert);
     combo->setCompleter(nullptr);
     combo->addItems({"Select", "Control Valve", "Valve", "Flowmeter", "Pump", "Vessel"});
     combo->setCurrentIndex(0);
-    connect(combo, &QComboBox::activated, this, [this, combo] { refuse_own_kind(combo); });
+    connect(combo, &QComboBox::activated, this, [this, combo] {
+        if (typing_ends_ == 0)
+            refuse_own_kind(combo);
+    });
     return combo;
 }
 
@@ -249,8 +262,10 @@ void PropertyDialog::check_typed_text(QComboBox* combo)
 
 void PropertyDialog::refuse_own_kind(QComboBox* combo)
 {
-    if (combo->currentText() != kind_name(kind_))
+    // One refusal at a time: while its box is up nothing else may ask again.
+    if (refusing_ || combo->currentText() != kind_name(kind_))
         return;
+    QScopedValueRollback<bool> refusing(refusing_, true);
     ctx_.msg().plain(kSameType);
     combo->setCurrentIndex(0);
     combo->setEditText("Select");

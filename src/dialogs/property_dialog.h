@@ -146,6 +146,8 @@ private:
     Tables tables_;
     bool centred_ = false;
     bool closing_ = false;
+    int typing_ends_ = 0; // inside a type combo's end of typing
+    bool refusing_ = false;
 };
 
 } // namespace flowrig

@@ -154,6 +154,42 @@ TEST_F(HeadlessRunnerTest, HelpAndVersion)
     EXPECT_EQ(out.rfind("flowrig-run ", 0), 0u);
 }
 
+// Every option in each of its spellings, alone and together, on a design that runs.
+TEST_F(HeadlessRunnerTest, EveryOptionKeepsItsExitStatus)
+{
+    build_chain();
+    std::string path = save();
+    std::string data = (dir / "out.dat").string();
+    const std::vector<std::vector<std::string>> ran = {
+        {path},
+        {"--minutes", "0.05", path},
+        {"--minutes=0.05", path},
+        {"--capture", "1", "--minutes", "0.05", path},
+        {"--capture=0", path},
+        {"--data", data, path},
+        {"--data=" + data, path},
+        {"--decimals", "6", path},
+        {"--decimals=2", path},
+        {"--start", "23:59:59", path},
+        {"--start=00:00:00", path},
+        {"--json", path},
+        {path, "--json", "--minutes", "0.05"},
+        {"--json", "--json", path},
+        {"--", path},
+        {"--minutes", "0.05", "--capture", "1", "--data", data, "--decimals", "4", "--start",
+         "10:00:00", "--json", path},
+        {"--help"},
+        {"--version"},
+        {"--help", "--frobnicate"},
+        {"--version", path, path},
+    };
+    for (const auto& args : ran) {
+        SCOPED_TRACE(::testing::PrintToString(args));
+        EXPECT_EQ(run(args), 0);
+        EXPECT_EQ(err, "");
+    }
+}
+
 TEST_F(HeadlessRunnerTest, UnreadableDesignExits3WithTheOpenMessage)
 {
     EXPECT_EQ(run({(dir / "missing.pro").string()}), 3);
