@@ -31,7 +31,7 @@ std::optional<Quantity> quantity_of_column(int column)
 
 ResultsCommands::ResultsCommands(MainWindow& w, RunCommands& run)
     : QObject(&w), window_(w), run_(run),
-      trends_(new TrendsDock(run.session().history(), w.context().msg(), *w.context().files, &w))
+      trends_(new TrendsDock(run.session().history(), w.context(), &w))
 {
     setObjectName("window_results");
     connect(&run, &RunCommands::progress, trends_, &TrendsDock::sync);
@@ -74,6 +74,8 @@ ResultsCommands::ResultsCommands(MainWindow& w, RunCommands& run)
 void ResultsCommands::export_results()
 {
     MainWindow& w = window_;
+    if (!w.context().files)
+        return;
     std::optional<std::string> path =
         w.context().files->save_file_name({{"CSV Files (*.csv)", "*.csv"}}, "csv");
     if (!path)

@@ -1,7 +1,7 @@
 #include "app/trends_dock.h"
 
+#include "app/app_context.h"
 #include "app/trend_chart.h"
-#include "model/services.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -22,9 +22,8 @@ constexpr int kSeriesRole = Qt::UserRole + 1;
 
 } // namespace
 
-TrendsDock::TrendsDock(const RunHistory& history, Messages& messages, FileChooser& files,
-                       QMainWindow* window)
-    : QDockWidget("Trends", window), history_(history), messages_(messages), files_(files)
+TrendsDock::TrendsDock(const RunHistory& history, AppContext& ctx, QMainWindow* window)
+    : QDockWidget("Trends", window), history_(history), ctx_(ctx)
 {
     setObjectName("trends");
     auto* body = new QWidget(this);
@@ -185,16 +184,20 @@ bool TrendsDock::plot(int slot, Quantity quantity)
 
 void TrendsDock::export_png()
 {
-    if (auto path = files_.save_file_name({{"PNG Image (*.png)", "*.png"}}, "png"))
+    if (!ctx_.files)
+        return;
+    if (auto path = ctx_.files->save_file_name({{"PNG Image (*.png)", "*.png"}}, "png"))
         if (!chart_->save_png(QString::fromStdString(*path)))
-            messages_.warning("The chart could not be saved as " + *path);
+            ctx_.msg().warning("The chart could not be saved as " + *path);
 }
 
 void TrendsDock::export_svg()
 {
-    if (auto path = files_.save_file_name({{"SVG Image (*.svg)", "*.svg"}}, "svg"))
+    if (!ctx_.files)
+        return;
+    if (auto path = ctx_.files->save_file_name({{"SVG Image (*.svg)", "*.svg"}}, "svg"))
         if (!chart_->save_svg(QString::fromStdString(*path)))
-            messages_.warning("The chart could not be saved as " + *path);
+            ctx_.msg().warning("The chart could not be saved as " + *path);
 }
 
 } // namespace flowrig

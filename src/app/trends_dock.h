@@ -16,8 +16,7 @@ class QTreeWidgetItem;
 
 namespace flowrig {
 
-class FileChooser;
-class Messages;
+struct AppContext;
 class TrendChart;
 
 // "Trends": a live chart of chosen values of the run against process time. The
@@ -25,8 +24,7 @@ class TrendChart;
 class TrendsDock : public QDockWidget {
     Q_OBJECT
 public:
-    TrendsDock(const RunHistory& history, Messages& messages, FileChooser& files,
-               QMainWindow* window);
+    TrendsDock(const RunHistory& history, AppContext& ctx, QMainWindow* window);
     ~TrendsDock() override;
 
     TrendChart& chart() { return *chart_; }
@@ -54,8 +52,7 @@ private:
     void item_changed(QTreeWidgetItem* item);
 
     const RunHistory& history_;
-    Messages& messages_;
-    FileChooser& files_;
+    AppContext& ctx_;
     std::unique_ptr<TrendChart> chart_;
     QTreeWidget* tree_;
     QCheckBox* follow_;
