@@ -111,6 +111,7 @@ bool save_design(MainWindow& window)
     }
     show_recent(window, *name, kRecentKeepSave);
     window.editor().set_clean();
+    emit window.design_clean();
     return true;
 }
 
@@ -136,7 +137,7 @@ bool open_design(MainWindow& window)
     return open_design_file(window, *name);
 }
 
-bool open_design_file(MainWindow& window, const std::string& path)
+bool open_design_file(MainWindow& window, const std::string& path, OpenAs as)
 {
     AppContext& ctx = window.context();
     Canvas& canvas = *window.canvas();
@@ -174,7 +175,13 @@ bool open_design_file(MainWindow& window, const std::string& path)
     // connection lines and the loaded shapes at once.
     if (!failure) {
         window.editor().replace_design();
-        show_recent(window, path, kRecentKeepOpen);
+        if (as == OpenAs::File) {
+            show_recent(window, path, kRecentKeepOpen);
+            emit window.design_clean();
+        } else {
+            // A recovered design is unsaved work: it counts as changed.
+            window.editor().set_modified();
+        }
         return true;
     }
     // A partly read design may hold cells the drawing cannot use; its faults are
@@ -196,6 +203,7 @@ void filenewpro(MainWindow& window)
         save_design(window); // a cancelled or failed save still ends in a cleared design
     window.context().sheet.clear_design();
     window.editor().replace_design();
+    emit window.design_clean();
 }
 
 void wire_files(MainWindow& window)

@@ -3,6 +3,7 @@
 #include "app/menu_tree.h"
 
 #include "about/splash_window.h"
+#include "app/export_commands.h"
 #include "app/extras_commands.h"
 #include "app/file_commands.h"
 #include "app/run_commands.h"
@@ -90,6 +91,7 @@ MainWindow::MainWindow(AppContext& ctx, MainWindowOptions options)
     wire_files(*this);
     wire_settings_dialog(*this);
     wire_extras(*this);
+    wire_export(*this);
     start_up(splash, splash_clock);
 }
 

@@ -39,6 +39,7 @@ struct MenuActions {
     QAction* mnusaveas = nullptr;
     QAction* mnuprinterdialog = nullptr;
     QAction* mnuprint = nullptr;
+    QAction* mnuexportdrawing = nullptr;
     std::array<QAction*, 3> mnufile1{}; // the recent-file entries
     QAction* mnuexit = nullptr;
     // Edit
@@ -48,6 +49,7 @@ struct MenuActions {
     QAction* mnuclearall = nullptr;
     QAction* mnuundo = nullptr;
     QAction* mnuredo = nullptr;
+    QAction* mnucopydrawing = nullptr;
     // Insert
     QAction* mnuinserttext = nullptr;
     QAction* mnucontrolvalve = nullptr;
@@ -164,6 +166,8 @@ signals:
     void escape_pressed();
     // F1, or a window's own help key: the help page to show.
     void help_requested(const QString& page);
+    // Save as, Open and New leave the design as a file holds it, or empty.
+    void design_clean();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

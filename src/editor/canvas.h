@@ -54,6 +54,7 @@ public:
     void rectangle(double x1, double y1, double x2, double y2, const Pen& pen) override;
     void circle(double cx, double cy, double radius, const Pen& pen) override;
 
+    // The drawing, in device pixels (its devicePixelRatio is the screen's).
     const QImage& back_image() const { return back_; }
     // The drawing (connection lines, shapes), the shown icons and the labels onto
     // any painter, `twips_per_unit` twips per device unit; `pen_scale` device
@@ -117,6 +118,9 @@ protected:
 private:
     void ensure_back_image();
     QPainter& painter();
+    // Twips per device pixel of the back image, and a pen in its device pixels.
+    double device_twips() const { return twips_per_pixel_ / back_.devicePixelRatio(); }
+    Pen device_pen(const Pen& pen) const;
     void end_batch();
     void stroke_done();
     template <class Body> void batched(Body&& body);

@@ -62,10 +62,10 @@ DesignEditor::DesignEditor(AppContext& ctx, QObject* parent) : QObject(parent), 
     // Two hundred steps are far more than a user walks back, and keep the history
     // small (each step holds only what its edit changed).
     stack_.setUndoLimit(200);
-    connect(&stack_, &QUndoStack::cleanChanged, this, [this](bool clean) {
-        if (was_modified_ != !clean) {
-            was_modified_ = !clean;
-            emit modified_changed(!clean);
+    connect(&stack_, &QUndoStack::cleanChanged, this, [this] {
+        if (was_modified_ != is_modified()) {
+            was_modified_ = is_modified();
+            emit modified_changed(was_modified_);
         }
     });
     connect(&stack_, &QUndoStack::indexChanged, this, &DesignEditor::history_changed);
@@ -114,8 +114,18 @@ void DesignEditor::replace_design()
     notify_changed();
 }
 
+void DesignEditor::set_modified()
+{
+    forced_modified_ = true;
+    if (!was_modified_) {
+        was_modified_ = true;
+        emit modified_changed(true);
+    }
+}
+
 void DesignEditor::set_clean()
 {
+    forced_modified_ = false;
     stack_.setClean();
     if (was_modified_) {
         was_modified_ = false;

@@ -99,8 +99,11 @@ public:
     // The design was replaced (New, Open): the history goes, the design is clean.
     void replace_design();
 
-    bool is_modified() const { return !stack_.isClean(); }
+    bool is_modified() const { return forced_modified_ || !stack_.isClean(); }
     void set_clean();
+    // Unsaved work with no history (a recovered design) counts as changed until the
+    // next save, open or new.
+    void set_modified();
     // Undo and Redo are not offered while a run goes on.
     void set_running(bool running);
     bool running() const { return running_; }
@@ -140,6 +143,7 @@ private:
     bool text_edit_mode_ = false;
     bool running_ = false;
     bool was_modified_ = false;
+    bool forced_modified_ = false;
 };
 
 } // namespace flowrig

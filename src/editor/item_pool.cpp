@@ -33,6 +33,19 @@ QPixmap load_item_bitmap(const std::string& program_dir, Kind kind)
     return pixmap;
 }
 
+QPixmap screen_pixmap(const QPixmap& bitmap, qreal pixel_ratio)
+{
+    if (pixel_ratio == bitmap.devicePixelRatio())
+        return bitmap;
+    // Whole ratios keep the bitmap's pixels crisp; fractional ones are smoothed, so
+    // no row or column of the picture comes out wider than its neighbours.
+    const bool whole = pixel_ratio == std::round(pixel_ratio);
+    QPixmap scaled = bitmap.scaled(bitmap.size() * pixel_ratio, Qt::IgnoreAspectRatio,
+                                   whole ? Qt::FastTransformation : Qt::SmoothTransformation);
+    scaled.setDevicePixelRatio(pixel_ratio);
+    return scaled;
+}
+
 ItemPool::ItemPool(Canvas& canvas) : canvas_(canvas)
 {
     for (Kind kind : kAllKinds)
@@ -82,7 +95,7 @@ QSizeF ItemPool::size_twips(const QWidget& control) const
 
 void ItemPool::set_picture(CanvasItem& icon, const QPixmap& picture)
 {
-    icon.setPixmap(picture);
+    icon.setPixmap(screen_pixmap(picture, icon.devicePixelRatioF()));
     icon.setFixedSize(picture.size() + QSize(2, 2));
 }
 

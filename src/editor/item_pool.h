@@ -70,4 +70,8 @@ private:
 // readable picture is error 481; no picture at all is error 53.
 QPixmap load_item_bitmap(const std::string& program_dir, Kind kind);
 
+// A bitmap drawn for a screen of `pixel_ratio` device pixels per pixel, at the same
+// size in pixels.
+QPixmap screen_pixmap(const QPixmap& bitmap, qreal pixel_ratio);
+
 } // namespace flowrig

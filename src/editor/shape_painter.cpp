@@ -48,6 +48,7 @@ void ShapePainter::clear()
     if (!device)
         return;
     painter_.save();
+    painter_.resetTransform(); // the whole device, whatever scale the strokes take
     painter_.setCompositionMode(QPainter::CompositionMode_Source);
     painter_.fillRect(QRect(0, 0, device->width(), device->height()), Qt::transparent);
     painter_.restore();
