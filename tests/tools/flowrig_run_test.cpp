@@ -115,6 +115,8 @@ TEST_F(HeadlessRunnerTest, FirstFaultInTheOrderGiven)
         {{"--minutes=", path}, "option --minutes needs a number, not ''"},
         {{"--minutes"}, "option --minutes needs a value"},
         {{"--minutes", "--json", path}, "option --minutes needs a number, not '--json'"},
+        {{"--minutes", "--json=yes", path}, "option --minutes needs a number, not '--json=yes'"},
+        {{"--data", "--minutes=", path, "--start", "1"}, "option --start takes HH:MM:SS, not '1'"},
         {{"--data=", "--json", path}, "option --data needs a file name"},
         {{"--json=true", path}, "option --json takes no value"},
         {{"--realtime=", path}, "option --realtime takes no value"},
