@@ -85,8 +85,9 @@ void BM_HourAtMaxWithGridAndChart(benchmark::State& state)
     }
     state.counters["steps"] = static_cast<double>(steps);
     state.counters["curves"] = static_cast<double>(trends.chart().legend().size());
-    state.counters["points_per_curve"] = static_cast<double>(
-        trends.chart().points(trends.curve_of(0) ? trends.curve_of(0) : 1).size());
+    int level0 = session.history().find(slot_of(Kind::Vessel, 0), Quantity::Level);
+    state.counters["points_per_curve"] =
+        static_cast<double>(trends.chart().points(trends.curve_of(level0)).size());
 }
 BENCHMARK(BM_HourAtMaxWithGridAndChart)
     ->Iterations(1)
@@ -123,9 +124,26 @@ void BM_OneStepToTenCurves(benchmark::State& state)
 }
 BENCHMARK(BM_OneStepToTenCurves)->Iterations(3600)->Unit(benchmark::kMicrosecond);
 
+// What the chart then does once per display refresh: one step's points into 10
+// curves of 3,600 points each, drawn into the series.
+void BM_OneStepIntoTenCurvesOf3600(benchmark::State& state)
+{
+    TenCurves c(3600);
+    c.chart->flush();
+    int step = 3600;
+    for (auto _ : state) {
+        ++step;
+        for (int i = 0; i < 10; ++i)
+            c.chart->append(c.ids[static_cast<size_t>(i)], {QPointF(step / 60.0, i)});
+        c.chart->flush();
+    }
+}
+BENCHMARK(BM_OneStepIntoTenCurvesOf3600)->Unit(benchmark::kMillisecond);
+
 void BM_RepaintTenCurvesOf3600(benchmark::State& state)
 {
     TenCurves c(3600);
+    c.chart->flush();
     QImage image(c.chart->widget()->size(), QImage::Format_ARGB32_Premultiplied);
     c.chart->widget()->show();
     QApplication::processEvents();
