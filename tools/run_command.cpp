@@ -14,6 +14,7 @@
 #include <map>
 #include <ostream>
 #include <stdexcept>
+#include <utility>
 
 namespace flowrig {
 namespace {
@@ -108,13 +109,15 @@ SpelledOut spell_out_inline_values(const std::vector<std::string>& args,
 {
     SpelledOut out;
     bool positional_only = false;
+    bool a_value = false; // the word after an option that takes one is its value, whatever it is
     for (const std::string& arg : args) {
         size_t eq = arg.find('=');
         std::string name = arg.substr(0, eq);
         auto spec = std::find_if(specs.begin(), specs.end(),
                                  [&](const OptionSpec& s) { return name == s.name; });
-        if (positional_only || spec == specs.end()) {
-            positional_only = positional_only || arg == "--";
+        bool was_value = std::exchange(a_value, false);
+        if (positional_only || was_value || spec == specs.end()) {
+            positional_only = positional_only || (arg == "--" && !was_value);
             out.words.push_back(arg);
         } else if (!*spec->value) {
             out.flag_valued[name].push_back(eq != std::string::npos);
@@ -123,6 +126,7 @@ SpelledOut spell_out_inline_values(const std::vector<std::string>& args,
             out.words.push_back(name);
             out.words.push_back("");
         } else {
+            a_value = eq == std::string::npos;
             out.words.push_back(arg);
         }
     }

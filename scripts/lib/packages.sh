@@ -25,11 +25,16 @@ ensure_packages() {
     "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-# What building the program needs.
+# What building the program needs. Qt Charts' CMake files need the OpenGL module's
+# development files, which Debian's qt6-charts-dev does not pull in.
 BUILD_PACKAGES=(g++ make cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev
-    libglx-dev libvulkan-dev fonts-dejavu-core ca-certificates libcli11-dev nlohmann-json3-dev)
+    libglx-dev libvulkan-dev fonts-dejavu-core ca-certificates libcli11-dev nlohmann-json3-dev
+    qt6-charts-dev libqt6opengl6-dev qt6-svg-dev)
 # What the tests need on top: test frameworks, a virtual X server and input tools for the
 # real-window tests (and the X headers for their small window-manager stand-in), PDF
-# rendering for the print test, GNU parallel and Python for the study test.
+# rendering for the print test, GNU parallel and Python for the study test, the
+# desktop-integration checks (desktop entry and metainfo validators, the MIME database and its
+# query tools).
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-utils libx11-dev
-    poppler-utils imagemagick clang-format parallel python3)
+    poppler-utils imagemagick clang-format parallel python3 desktop-file-utils appstream
+    shared-mime-info xdg-utils libglib2.0-bin)

@@ -109,6 +109,7 @@ bool save_design(MainWindow& window)
         return false;
     }
     show_recent(window, *name, kRecentKeepSave);
+    emit window.design_clean();
     return true;
 }
 
@@ -122,7 +123,7 @@ bool open_design(MainWindow& window)
     return open_design_file(window, *name);
 }
 
-bool open_design_file(MainWindow& window, const std::string& path)
+bool open_design_file(MainWindow& window, const std::string& path, OpenAs as)
 {
     AppContext& ctx = window.context();
     Canvas& canvas = *window.canvas();
@@ -160,7 +161,10 @@ bool open_design_file(MainWindow& window, const std::string& path)
     if (!failure) {
         // The connection lines and the loaded shapes at once.
         canvas.redraw_all();
-        show_recent(window, path, kRecentKeepOpen);
+        if (as == OpenAs::File) {
+            show_recent(window, path, kRecentKeepOpen);
+            emit window.design_clean();
+        }
         return true;
     }
     // A partly read design may hold cells the drawing cannot use; its faults are
@@ -190,6 +194,7 @@ void wire_files(MainWindow& window)
         filenewpro(*w);
         w->canvas()->clear_sim();
         w->canvas()->clear();
+        emit w->design_clean();
         if (repaint)
             w->update();
     };

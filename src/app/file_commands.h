@@ -28,12 +28,16 @@ bool save_design(MainWindow& window);
 // `open_design`: ask for a name and open that design (see open_design_file).
 bool open_design(MainWindow& window);
 
+// How a design file is opened: as the user's file, shown on the recent-file entry,
+// or as the recovery copy, which gives an unsaved design with no file name.
+enum class OpenAs { File, Recovered };
+
 // Open a named design. A file that cannot be read leaves the design as it was.
 // Otherwise the design on screen is cleared (`clear_sim`), the file read, the icons
 // and labels rebuilt and the connections and shapes drawn. A fault part way keeps
 // what was read until then, on screen too, and shows its warning box. True when
 // the whole file was read and shown.
-bool open_design_file(MainWindow& window, const std::string& path);
+bool open_design_file(MainWindow& window, const std::string& path, OpenAs as = OpenAs::File);
 
 // `filenewpro`: ask whether to save; Yes saves (its dialog may be cancelled), then
 // either answer clears the design.

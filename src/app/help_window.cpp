@@ -29,6 +29,7 @@ const QList<QPair<QString, QString>>& HelpWindow::pages()
         {"canvas.html", "Drawing on the canvas"},
         {"equipment.html", "Equipment and property dialogs"},
         {"running.html", "Running a process"},
+        {"runcontrol.html", "Run control, trends and export"},
         {"settings.html", "Process settings"},
         {"files.html", "Files"},
         {"printing.html", "Printing"},

@@ -1,18 +1,41 @@
+#include "app/command_line.h"
 #include "app/main_window.h"
+#include "app/program_start.h"
 #include "app/qt_clipboard.h"
 #include "app/qt_services.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QGuiApplication>
+#include <QTextStream>
 
 #include <clocale>
 #include <cstdio>
+#include <optional>
+
+namespace {
+
+void name_application()
+{
+    QCoreApplication::setApplicationName("Flowrig");
+    QCoreApplication::setApplicationVersion("2.0.0");
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
+    QTextStream out(stdout);
+    QTextStream err(stderr);
     // Without a display Qt would abort with a long message; say what to do instead.
+    // --help, --version and a wrong option still answer.
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
         qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        QCoreApplication core(argc, argv);
+        name_application();
+        flowrig::CommandLine line = flowrig::parse_command_line(core.arguments());
+        if (std::optional<int> status = flowrig::answer_command_line(line, out, err))
+            return *status;
         std::fprintf(stderr, "flowrig: no display found; run it on a desktop or under xvfb-run.\n");
         return 1;
     }
@@ -20,8 +43,7 @@ int main(int argc, char** argv)
     // Qt takes the desktop's locale for the C library; numbers in files and cells always
     // use a point, so keep the C library's number formats neutral.
     std::setlocale(LC_NUMERIC, "C");
-    QApplication::setApplicationName("Flowrig");
-    QApplication::setApplicationVersion("2.0.0");
+    name_application();
 
     flowrig::QtMessages messages;
     flowrig::QtClock clock;
@@ -33,8 +55,9 @@ int main(int argc, char** argv)
     ctx.files = &files;
     ctx.clipboard = &clipboard;
 
-    flowrig::MainWindow window(ctx);
-    files.set_parent(&window);
-    window.show();
+    flowrig::Started started = flowrig::start_program(ctx, app.arguments(), {}, out, err);
+    if (!started.window)
+        return started.exit_code;
+    files.set_parent(started.window.get());
     return app.exec();
 }

@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include "about/splash_window.h"
+#include "app/export_commands.h"
 #include "app/extras_commands.h"
 #include "app/file_commands.h"
 #include "app/run_commands.h"
@@ -72,6 +73,7 @@ const std::vector<Menu>& menu_tree()
           {"mnuhyp1", "-"},
           {"mnuprinterdialog", "&Printer"},
           {"mnuprint", "&Print"},
+          {"mnuexportdrawing", "Export &drawing…"},
           {"mnuhyp2", "-"},
           {"mnufile1", "&file1", false},
           {"mnufile1", "&file2", false},
@@ -80,7 +82,9 @@ const std::vector<Menu>& menu_tree()
           {"mnuexit", "&Exit"}}},
         {"mnuedit",
          "&Edit",
-         {{"mnudeleteline", "&Delete line"},
+         {{"mnucopydrawing", "Cop&y drawing"},
+          {"mnuhyp444", "-"},
+          {"mnudeleteline", "&Delete line"},
           {"mnuedititem", "delete i&Tem"},
           {"mnuhyp222", "-"},
           {"mnueditext", "&Edit text"},
@@ -173,6 +177,7 @@ MainWindow::MainWindow(AppContext& ctx, MainWindowOptions options)
     wire_files(*this);
     wire_settings_dialog(*this);
     wire_extras(*this);
+    wire_export(*this);
     start_up(splash, splash_clock);
 }
 

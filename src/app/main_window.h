@@ -74,6 +74,10 @@ public:
     // inner height / outer height).
     void apply_grid_resize_rule();
 
+signals:
+    // Save as, Open and New leave the design as a file holds it, or empty.
+    void design_clean();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

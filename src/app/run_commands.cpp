@@ -1,6 +1,7 @@
 #include "app/run_commands.h"
 
 #include "app/main_window.h"
+#include "app/results_commands.h"
 #include "app/run_log_dock.h"
 #include "editor/canvas.h"
 #include "editor/canvas_item.h"
@@ -254,6 +255,7 @@ void RunCommands::save_preferences()
 void wire_run(MainWindow& window)
 {
     auto* run = new RunCommands(window);
+    new ResultsCommands(window, *run);
     auto start = [run] { run->start(); };
     auto stop = [run] { run->stop(); };
     auto clear = [run] { run->clear_data(); };

@@ -48,6 +48,19 @@ QPixmap load_item_bitmap(const std::string& program_dir, Kind kind)
     return pixmap;
 }
 
+QPixmap screen_pixmap(const QPixmap& bitmap, qreal pixel_ratio)
+{
+    if (pixel_ratio == bitmap.devicePixelRatio())
+        return bitmap;
+    // Whole ratios keep the bitmap's pixels crisp; fractional ones are smoothed, so
+    // no row or column of the picture comes out wider than its neighbours.
+    const bool whole = pixel_ratio == std::round(pixel_ratio);
+    QPixmap scaled = bitmap.scaled(bitmap.size() * pixel_ratio, Qt::IgnoreAspectRatio,
+                                   whole ? Qt::FastTransformation : Qt::SmoothTransformation);
+    scaled.setDevicePixelRatio(pixel_ratio);
+    return scaled;
+}
+
 Canvas::Canvas(AppContext& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx)
 {
     setObjectName("canvas");
@@ -117,20 +130,23 @@ CanvasItem* Canvas::text_label(int n) const
 
 void Canvas::ensure_back_image()
 {
-    QSize want = size().expandedTo(QSize(1, 1));
-    if (back_.size() == want)
+    // The back image holds device pixels, so lines stay sharp on a HiDPI screen.
+    const qreal dpr = devicePixelRatioF();
+    QSize want = (QSizeF(size()) * dpr).toSize().expandedTo(QSize(1, 1));
+    if (back_.size() == want && back_.devicePixelRatio() == dpr)
         return;
     // The back image only grows, so a window made smaller and larger again keeps
     // what was drawn in the part that was hidden.
-    QSize grown = want.expandedTo(back_.size());
-    if (grown == back_.size())
+    QSize grown = back_.devicePixelRatio() == dpr ? want.expandedTo(back_.size()) : want;
+    if (grown == back_.size() && back_.devicePixelRatio() == dpr)
         return;
     end_batch();
     QImage next(grown, QImage::Format_ARGB32_Premultiplied);
+    next.setDevicePixelRatio(dpr);
     next.fill(Qt::transparent);
     if (!back_.isNull()) {
         QPainter p(&next);
-        p.drawImage(0, 0, back_);
+        p.drawImage(QPointF(0, 0), back_);
     }
     back_ = next;
 }
@@ -138,8 +154,13 @@ void Canvas::ensure_back_image()
 QPainter& Canvas::painter()
 {
     ensure_back_image();
-    if (!batch_)
+    if (!batch_) {
         batch_ = std::make_unique<QPainter>(&back_);
+        // Strokes are placed in device pixels (device_twips, device_pen), so pen
+        // widths and positions land on whole device pixels at any scale.
+        const qreal dpr = back_.devicePixelRatio();
+        batch_->setTransform(QTransform::fromScale(1.0 / dpr, 1.0 / dpr));
+    }
     return *batch_;
 }
 
@@ -172,9 +193,20 @@ void Canvas::clear()
     }
 }
 
+Pen Canvas::device_pen(const Pen& pen) const
+{
+    // Whole device pixels: a one-pixel line is two wide at scale 2, and lines of
+    // one width stay one width at a fractional scale.
+    Pen p = pen;
+    p.width = std::max(
+        1, static_cast<int>(std::lround(std::clamp(pen.width, 1, 255) * back_.devicePixelRatio())));
+    return p;
+}
+
 void Canvas::line(double x1, double y1, double x2, double y2, const Pen& pen)
 {
-    ShapePainter(painter(), twips_per_pixel_).line(x1, y1, x2, y2, pen);
+    QPainter& p = painter();
+    ShapePainter(p, device_twips()).line(x1, y1, x2, y2, device_pen(pen));
     if (batch_depth_ == 0) {
         end_batch();
         update();
@@ -183,7 +215,8 @@ void Canvas::line(double x1, double y1, double x2, double y2, const Pen& pen)
 
 void Canvas::rectangle(double x1, double y1, double x2, double y2, const Pen& pen)
 {
-    ShapePainter(painter(), twips_per_pixel_).rectangle(x1, y1, x2, y2, pen);
+    QPainter& p = painter();
+    ShapePainter(p, device_twips()).rectangle(x1, y1, x2, y2, device_pen(pen));
     if (batch_depth_ == 0) {
         end_batch();
         update();
@@ -192,7 +225,8 @@ void Canvas::rectangle(double x1, double y1, double x2, double y2, const Pen& pe
 
 void Canvas::circle(double cx, double cy, double radius, const Pen& pen)
 {
-    ShapePainter(painter(), twips_per_pixel_).circle(cx, cy, radius, pen);
+    QPainter& p = painter();
+    ShapePainter(p, device_twips()).circle(cx, cy, radius, device_pen(pen));
     if (batch_depth_ == 0) {
         end_batch();
         update();
@@ -238,8 +272,10 @@ void Canvas::paintEvent(QPaintEvent* event)
     }
     QPainter p(this);
     p.fillRect(event->rect(), background_);
+    // The image's own pixel ratio maps it one to one onto the device; the paint
+    // region clips it.
     if (!back_.isNull())
-        p.drawImage(event->rect(), back_, event->rect());
+        p.drawImage(QPointF(0, 0), back_);
 }
 
 void Canvas::resizeEvent(QResizeEvent* event)
@@ -357,7 +393,7 @@ void Canvas::show_item(Kind kind)
         item->raise();
         item->setEnabled(true);
         QPixmap bitmap = load_item_bitmap(ctx_.program_dir, kind);
-        item->setPixmap(bitmap);
+        item->setPixmap(screen_pixmap(bitmap, devicePixelRatioF()));
         item->setFixedSize(bitmap.size() + QSize(2, 2));
         ctx_.seed_item(kind, slot_of(kind, n));
         ctx_.sheet.count(kind) = n + 1;
@@ -584,7 +620,7 @@ void Canvas::show_loaded_icon(Kind kind, int n)
     if (!item)
         throw RunError(err::kOutOfBounds);
     QPixmap bitmap = load_item_bitmap(ctx_.program_dir, kind);
-    item->setPixmap(bitmap);
+    item->setPixmap(screen_pixmap(bitmap, devicePixelRatioF()));
     item->setFixedSize(bitmap.size() + QSize(2, 2));
     item->show();
     item->raise();

@@ -52,6 +52,7 @@ public:
     void rectangle(double x1, double y1, double x2, double y2, const Pen& pen) override;
     void circle(double cx, double cy, double radius, const Pen& pen) override;
 
+    // The drawing, in device pixels (its devicePixelRatio is the screen's).
     const QImage& back_image() const { return back_; }
     // The drawing (connection lines, shapes), the shown icons and the labels onto
     // any painter, `twips_per_unit` twips per device unit; `pen_scale` device
@@ -124,6 +125,9 @@ protected:
 private:
     void ensure_back_image();
     QPainter& painter();
+    // Twips per device pixel of the back image, and a pen in its device pixels.
+    double device_twips() const { return twips_per_pixel_ / back_.devicePixelRatio(); }
+    Pen device_pen(const Pen& pen) const;
     void end_batch();
     template <class Body> void batched(Body&& body);
     // Delete mode off and the action under way ended (Esc, double-clicks).
@@ -153,5 +157,9 @@ private:
 // can swap in a picture of their own), else the built-in one. A file that is not a
 // readable picture is error 481; no picture at all is error 53.
 QPixmap load_item_bitmap(const std::string& program_dir, Kind kind);
+
+// A bitmap drawn for a screen of `pixel_ratio` device pixels per pixel, at the same
+// size in pixels.
+QPixmap screen_pixmap(const QPixmap& bitmap, qreal pixel_ratio);
 
 } // namespace flowrig

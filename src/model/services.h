@@ -101,6 +101,9 @@ public:
     virtual ~Clipboard() = default;
     virtual std::string text() = 0;
     virtual void set_text(const std::string& text) = 0;
+    // A picture, given as the bytes of a PNG file. A clipboard for text alone
+    // leaves it.
+    virtual void set_png(const std::string& png) { (void)png; }
 };
 
 } // namespace flowrig

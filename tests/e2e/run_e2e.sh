@@ -6,7 +6,9 @@
 # flowmeter, a pump and a vessel, links them in their property dialogs, sets a capture
 # interval of 1 and a results file, runs the process for a few seconds, stops it, saves
 # the design, starts a new one, opens the saved design again and checks the results file,
-# the saved file and the screen. A screenshot of the end state is kept.
+# the saved file and the screen. A screenshot of the end state is kept. Then it starts
+# flowrig with the saved design on its command line, edits and runs it, kills it, and
+# answers the recovery question Yes and, after a second kill, No.
 #
 # Usage: bash tests/e2e/run_e2e.sh PATH-TO-FLOWRIG
 # Environment: E2E_SHOT_DIR (where the screenshot flowrig_e2e.png goes; default: the
@@ -46,6 +48,7 @@ WORK=$(mktemp -d "${TMPDIR:-/tmp}/flowrig-e2e.XXXXXX")
 mkdir -p "$WORK/home" "$WORK/config" "$WORK/run" "$WORK/shots"
 export HOME="$WORK/home"
 export XDG_CONFIG_HOME="$WORK/config"
+export XDG_STATE_HOME="$WORK/state"
 export XDG_RUNTIME_DIR="$WORK/runtime"
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}"
@@ -687,6 +690,74 @@ wait "$APP_PID"
 APP_RC=$?
 APP_PID=""
 [ "$APP_RC" = 0 ] || fail "flowrig ended with status $APP_RC"
+if grep -E -q 'ERROR: AddressSanitizer|runtime error:|ERROR: LeakSanitizer' "$APP_LOG"; then
+    fail "sanitizer report in flowrig's output"
+fi
+
+# ---- the command line and crash recovery -----------------------------------------------
+
+RECOVERY="$XDG_STATE_HOME/flowrig/recovery.pro"
+[ -e "$RECOVERY" ] && fail "a clean end left the recovery copy $RECOVERY"
+
+start_flowrig() { # arguments for flowrig
+    (cd "$WORK/run" && exec "$FLOWRIG" "$@") >> "$APP_LOG" 2>&1 &
+    APP_PID=$!
+    MAIN=$(wait_window '^Flowrig  - Press F1 for Help$' 30) || exit 1
+    settle 0.5
+}
+
+kill_flowrig() {
+    kill -KILL "$APP_PID"
+    wait "$APP_PID" 2>/dev/null
+    APP_PID=""
+    wait_window_gone 'Press F1 for Help'
+}
+
+CONTEXT="starting with the design on the command line"
+start_flowrig "$DESIGN"
+expect_only_windows
+eventually icons_back || fail "flowrig DESIGN: $DIFFER of the three icons are not in their places"
+step "flowrig DESIGN.pro: the design is open, the three icons in place"
+
+CONTEXT="an edit, then a run"
+menu Insert p                              # a second pump: a change no file holds
+menu Functions s                           # the copy is written before the run starts
+# (or, at the latest, 30 s after the edit)
+for ((i = 0; i < 80; i++)); do [ -s "$RECOVERY" ] && break; sleep 0.5; done
+[ -s "$RECOVERY" ] || fail "no recovery copy $RECOVERY after an edit and a run"
+menu Functions t
+settle 0.5
+kill_flowrig
+step "recovery copy written; flowrig killed"
+
+CONTEXT="recovering"
+start_flowrig
+QUESTION=$(wait_window '^Flowrig$' 10) || exit 1
+focus "$QUESTION"
+xdotool key alt+y                          # "Flowrig did not close properly. Recover ...?" - Yes
+wait_window_gone '^Flowrig$'
+settle 0.5
+expect_only_windows
+eventually icons_back || fail "after Yes $DIFFER of the three icons are not back"
+step "Yes: the unsaved design is back"
+kill_flowrig
+
+CONTEXT="declining the recovery"
+start_flowrig
+QUESTION=$(wait_window '^Flowrig$' 10) || exit 1
+focus "$QUESTION"
+xdotool key alt+n                          # No
+wait_window_gone '^Flowrig$'
+settle 0.5
+expect_only_windows
+[ -e "$RECOVERY" ] && fail "No left the recovery copy $RECOVERY"
+eventually icons_gone || fail "after No the icons of the killed design are on the canvas"
+step "No: the copy is deleted and the canvas is empty"
+menu File e
+for ((i = 0; i < 100; i++)); do app_alive || break; sleep 0.1; done
+app_alive && fail "File, Exit did not end flowrig"
+wait "$APP_PID"
+APP_PID=""
 if grep -E -q 'ERROR: AddressSanitizer|runtime error:|ERROR: LeakSanitizer' "$APP_LOG"; then
     fail "sanitizer report in flowrig's output"
 fi

@@ -99,8 +99,10 @@ private:
 
 struct TextClipboard : Clipboard {
     std::string content;
+    std::string png; // the last picture
     std::string text() override { return content; }
     void set_text(const std::string& t) override { content = t; }
+    void set_png(const std::string& p) override { png = p; }
 };
 
 } // namespace flowrig::fakes

@@ -115,6 +115,8 @@ TEST_F(HeadlessRunnerTest, FirstFaultInTheOrderGiven)
         {{"--minutes=", path}, "option --minutes needs a number, not ''"},
         {{"--minutes"}, "option --minutes needs a value"},
         {{"--minutes", "--json", path}, "option --minutes needs a number, not '--json'"},
+        {{"--minutes", "--json=yes", path}, "option --minutes needs a number, not '--json=yes'"},
+        {{"--data", "--minutes=", path, "--start", "1"}, "option --start takes HH:MM:SS, not '1'"},
         {{"--data=", "--json", path}, "option --data needs a file name"},
         {{"--json=true", path}, "option --json takes no value"},
         {{"--realtime=", path}, "option --realtime takes no value"},
@@ -152,6 +154,42 @@ TEST_F(HeadlessRunnerTest, HelpAndVersion)
     EXPECT_NE(out.find("flowrig-run [OPTIONS] DESIGN.pro"), std::string::npos);
     EXPECT_EQ(run({"--version"}), 0);
     EXPECT_EQ(out.rfind("flowrig-run ", 0), 0u);
+}
+
+// Every option in each of its spellings, alone and together, on a design that runs.
+TEST_F(HeadlessRunnerTest, EveryOptionKeepsItsExitStatus)
+{
+    build_chain();
+    std::string path = save();
+    std::string data = (dir / "out.dat").string();
+    const std::vector<std::vector<std::string>> ran = {
+        {path},
+        {"--minutes", "0.05", path},
+        {"--minutes=0.05", path},
+        {"--capture", "1", "--minutes", "0.05", path},
+        {"--capture=0", path},
+        {"--data", data, path},
+        {"--data=" + data, path},
+        {"--decimals", "6", path},
+        {"--decimals=2", path},
+        {"--start", "23:59:59", path},
+        {"--start=00:00:00", path},
+        {"--json", path},
+        {path, "--json", "--minutes", "0.05"},
+        {"--json", "--json", path},
+        {"--", path},
+        {"--minutes", "0.05", "--capture", "1", "--data", data, "--decimals", "4", "--start",
+         "10:00:00", "--json", path},
+        {"--help"},
+        {"--version"},
+        {"--help", "--frobnicate"},
+        {"--version", path, path},
+    };
+    for (const auto& args : ran) {
+        SCOPED_TRACE(::testing::PrintToString(args));
+        EXPECT_EQ(run(args), 0);
+        EXPECT_EQ(err, "");
+    }
 }
 
 TEST_F(HeadlessRunnerTest, UnreadableDesignExits3WithTheOpenMessage)

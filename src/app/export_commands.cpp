@@ -1,0 +1,44 @@
+#include "app/export_commands.h"
+
+#include "app/main_window.h"
+#include "editor/canvas.h"
+#include "print/drawing_export.h"
+
+#include <QBuffer>
+
+namespace flowrig {
+
+std::vector<FileFilter> drawing_filters()
+{
+    return {{"PNG image (*.png)", "*.png"}, {"SVG drawing (*.svg)", "*.svg"}};
+}
+
+void export_drawing_command(MainWindow& window)
+{
+    AppContext& ctx = window.context();
+    std::optional<std::string> name = ctx.files->save_file_name(drawing_filters(), "png");
+    if (!name || name->empty())
+        return;
+    if (!export_drawing(*window.canvas(), QString::fromStdString(*name)))
+        ctx.msg().warning("The drawing could not be written to " + *name);
+}
+
+void copy_drawing_command(MainWindow& window)
+{
+    Canvas& canvas = *window.canvas();
+    QImage image = drawing_image(canvas, canvas.devicePixelRatioF());
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    window.context().clipboard->set_png(png.toStdString());
+}
+
+void wire_export(MainWindow& window)
+{
+    MainWindow* w = &window;
+    window.register_command("mnuexportdrawing", [w] { export_drawing_command(*w); });
+    window.register_command("mnucopydrawing", [w] { copy_drawing_command(*w); });
+}
+
+} // namespace flowrig

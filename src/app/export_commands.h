@@ -1,0 +1,25 @@
+#pragma once
+
+#include "model/services.h"
+
+#include <vector>
+
+namespace flowrig {
+
+class MainWindow;
+
+// The export dialog's filters; its default extension is png.
+std::vector<FileFilter> drawing_filters();
+
+// File, Export drawing: ask for a name and write the drawing there, as PNG or SVG
+// by the name's extension. A failure shows a warning box.
+void export_drawing_command(MainWindow& window);
+
+// Edit, Copy drawing: the drawing onto the clipboard as a picture at the screen's
+// pixel ratio.
+void copy_drawing_command(MainWindow& window);
+
+// Register both on the main window.
+void wire_export(MainWindow& window);
+
+} // namespace flowrig

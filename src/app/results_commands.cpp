@@ -1,0 +1,104 @@
+#include "app/results_commands.h"
+
+#include "app/main_window.h"
+#include "app/run_commands.h"
+#include "app/trends_dock.h"
+#include "model/report_error.h"
+#include "simulation/results_csv.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QTableWidget>
+
+namespace flowrig {
+
+namespace {
+
+// The quantity a column of the results grid shows.
+std::optional<Quantity> quantity_of_column(int column)
+{
+    switch (column) {
+    case 1: return Quantity::FlowIn;
+    case 2: return Quantity::FlowOut;
+    case 3: return Quantity::FlowOut2;
+    case 4: return Quantity::Volume;
+    case 5: return Quantity::Level;
+    default: return std::nullopt;
+    }
+}
+
+} // namespace
+
+ResultsCommands::ResultsCommands(MainWindow& w, RunCommands& run)
+    : QObject(&w), window_(w), run_(run),
+      trends_(new TrendsDock(run.session().history(), w.context(), &w))
+{
+    setObjectName("window_results");
+    connect(&run, &RunCommands::progress, trends_, &TrendsDock::sync);
+
+    if (QMenu* file = w.findChild<QMenu*>("mnufile")) {
+        auto* a = new QAction(QString("E&xport results") + QChar(0x2026), file);
+        a->setObjectName("mnuexport");
+        QAction* before = w.findChild<QAction*>("mnuhyp1");
+        file->insertAction(before && file->actions().contains(before) ? before : nullptr, a);
+        connect(a, &QAction::triggered, this, &ResultsCommands::export_results);
+        w.register_command("mnuexport", [this] { export_results(); });
+    }
+    if (QMenu* display = w.findChild<QMenu*>("mnudisplay")) {
+        QAction* a = trends_->toggleViewAction();
+        a->setText("&Trends");
+        a->setObjectName("mnutrends");
+        a->setShortcut(Qt::CTRL | Qt::Key_T);
+        display->addAction(a);
+        w.addAction(a); // the shortcut works with the menu closed
+        connect(a, &QAction::triggered, trends_, [this](bool on) {
+            if (on)
+                trends_->sync();
+        });
+    }
+
+    QTableWidget* grid = w.grid();
+    grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(grid, &QWidget::customContextMenuRequested, this, [this, grid](const QPoint& at) {
+        QModelIndex cell = grid->indexAt(at);
+        if (!cell.isValid() || !quantity_of_column(cell.column()))
+            return;
+        QMenu menu(grid);
+        QAction* plot = menu.addAction("Plot this value");
+        plot->setObjectName("plot_value");
+        if (menu.exec(grid->viewport()->mapToGlobal(at)) == plot)
+            plot_cell(cell.row(), cell.column());
+    });
+}
+
+void ResultsCommands::export_results()
+{
+    MainWindow& w = window_;
+    if (!w.context().files)
+        return;
+    std::optional<std::string> path =
+        w.context().files->save_file_name({{"CSV Files (*.csv)", "*.csv"}}, "csv");
+    if (!path)
+        return;
+    trap(w.context().msg(), [&] { save_results_csv(*path, run_.session().history()); });
+}
+
+bool ResultsCommands::plot_cell(int row, int column)
+{
+    std::optional<Quantity> quantity = quantity_of_column(column);
+    QTableWidgetItem* name = window_.grid()->item(row, 0);
+    if (!quantity || !name)
+        return false;
+    for (const HistorySeries& s : run_.session().history().series())
+        if (name->text() == QString("%1 %2").arg(kind_name(s.kind)).arg(s.number) &&
+            s.quantity == *quantity)
+            return trends_->plot(s.slot, s.quantity);
+    return false;
+}
+
+ResultsCommands* results_commands_of(MainWindow& window)
+{
+    return window.findChild<ResultsCommands*>("window_results", Qt::FindDirectChildrenOnly);
+}
+
+} // namespace flowrig

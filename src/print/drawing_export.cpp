@@ -1,0 +1,68 @@
+#include "print/drawing_export.h"
+
+#include "editor/canvas.h"
+#include "print/canvas_print.h"
+
+#include <QBuffer>
+#include <QPainter>
+#include <QSaveFile>
+#include <QSvgGenerator>
+
+#include <cmath>
+
+namespace flowrig {
+
+QImage drawing_image(Canvas& canvas, double pixel_ratio)
+{
+    const QSize size = canvas.size();
+    QImage image((QSizeF(size) * pixel_ratio).toSize().expandedTo(QSize(1, 1)),
+                 QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(pixel_ratio);
+    image.fill(canvas.background());
+    QPainter painter(&image);
+    paint_canvas(painter, canvas, QSizeF(size));
+    painter.end();
+    return image;
+}
+
+QByteArray drawing_svg(Canvas& canvas)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QSvgGenerator svg;
+    svg.setOutputDevice(&buffer);
+    svg.setSize(canvas.size());
+    svg.setViewBox(QRect(QPoint(0, 0), canvas.size()));
+    // The canvas's resolution, so that label fonts keep their size on the picture.
+    svg.setResolution(canvas.logicalDpiX());
+    svg.setTitle("Flowrig design");
+    QPainter painter(&svg);
+    paint_canvas(painter, canvas, QSizeF(canvas.size()));
+    painter.end();
+    return bytes;
+}
+
+double export_pixel_ratio(const Canvas& canvas, const QString& path)
+{
+    if (path.endsWith("@2x.png", Qt::CaseInsensitive))
+        return 2.0;
+    return canvas.devicePixelRatioF();
+}
+
+bool export_drawing(Canvas& canvas, const QString& path)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (path.endsWith(".svg", Qt::CaseInsensitive)) {
+        file.write(drawing_svg(canvas));
+    } else {
+        QImage image = drawing_image(canvas, export_pixel_ratio(canvas, path));
+        if (!image.save(&file, "PNG"))
+            return false;
+    }
+    return file.commit();
+}
+
+} // namespace flowrig

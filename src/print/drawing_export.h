@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+namespace flowrig {
+
+class Canvas;
+
+// The canvas's drawing as printing puts it on paper (background, connection lines,
+// shapes, icons and labels; no toolbar, no results grid), for a file or the
+// clipboard.
+
+// At `pixel_ratio` image pixels per canvas pixel.
+QImage drawing_image(Canvas& canvas, double pixel_ratio);
+
+// An SVG picture: lines and text as vectors, icons as embedded images.
+QByteArray drawing_svg(Canvas& canvas);
+
+// The pixel ratio a PNG export uses: 2 for a name that ends "@2x.png", otherwise
+// the screen's.
+double export_pixel_ratio(const Canvas& canvas, const QString& path);
+
+// Write the drawing to `path`: SVG for a name ending ".svg", PNG otherwise. False
+// when the file could not be written.
+bool export_drawing(Canvas& canvas, const QString& path);
+
+} // namespace flowrig
