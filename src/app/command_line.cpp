@@ -48,7 +48,7 @@ CommandLine parse_command_line(const QStringList& arguments)
         result.error = parser.errorText();
         return result;
     }
-    if (parser.isSet("help")) {
+    if (parser.isSet("help") || parser.isSet("help-all")) {
         result.action = CommandLine::Action::Help;
         return result;
     }

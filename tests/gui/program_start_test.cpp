@@ -99,6 +99,8 @@ private slots:
         QTest::newRow("--version")
             << QStringList{"--version"} << int(CommandLine::Action::Version) << "";
         QTest::newRow("-h") << QStringList{"-h"} << int(CommandLine::Action::Help) << "";
+        QTest::newRow("--help-all")
+            << QStringList{"--help-all"} << int(CommandLine::Action::Help) << "";
     }
 
     void commandLineIsParsed()

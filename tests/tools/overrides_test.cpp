@@ -119,6 +119,9 @@ TEST_F(OverridesTest, AcceptedValuesChangeTheRun)
         {{"Vessel 0.input=Flowmeter 0"},
          "{\"kind\": \"Pump\", \"number\": 0, \"flow_in\": 0, "
          "\"flow_out\": 0}"},
+        // A kind alone keeps the number the record holds (0 here).
+        {{"Vessel 0.input=Flowmeter"},
+         "{\"kind\": \"Vessel\", \"number\": 0, \"flow_in\": 100, \"flow_out\": 1, \"volume\": 99"},
         // Position 1 is the flowmeter's; two starts are then the run's refusal (below).
         {{"Flowmeter 0.position=1"}, "\"ended_by\": \"time\""},
         {{"settings.process_time=0.05"}, "{\"steps\": 3, "},
