@@ -74,10 +74,11 @@ struct MaximalDesign {
     }
 };
 
+// Made once and never destroyed: its window must not outlive the application.
 MaximalDesign& fixture()
 {
-    static MaximalDesign f;
-    return f;
+    static MaximalDesign* f = new MaximalDesign;
+    return *f;
 }
 
 // What the window's thread does for a copy: the file's bytes from the tables.
@@ -100,6 +101,20 @@ void BM_RecoveryCopyWritten(benchmark::State& state)
         save_file_safely(path, recovery_bytes(f.ctx.sheet, f.ctx.settings), seam);
 }
 BENCHMARK(BM_RecoveryCopyWritten)->Unit(benchmark::kMillisecond);
+
+// The same without the flush to the disk, which depends on the disk more than on us.
+void BM_RecoveryCopyWrittenUnsynced(benchmark::State& state)
+{
+    struct NoSync : SaveSeam {
+        int sync(int) override { return 0; }
+    };
+    MaximalDesign& f = fixture();
+    const std::string path = f.dir.filePath("recovery.pro").toStdString();
+    NoSync seam;
+    for (auto _ : state)
+        save_file_safely(path, recovery_bytes(f.ctx.sheet, f.ctx.settings), seam);
+}
+BENCHMARK(BM_RecoveryCopyWrittenUnsynced)->Unit(benchmark::kMillisecond);
 
 void BM_ExportSvg(benchmark::State& state)
 {

@@ -9,6 +9,7 @@
 #include <QLineSeries>
 #include <QPainter>
 #include <QSvgGenerator>
+#include <QTimer>
 #include <QValueAxis>
 #include <QWheelEvent>
 
@@ -76,6 +77,9 @@ public:
         chart_->addAxis(y_, Qt::AlignLeft);
         x_->setRange(0, kFollowSpan);
         y_->setRange(0, 1);
+        flush_.setSingleShot(true);
+        flush_.setInterval(0);
+        QObject::connect(&flush_, &QTimer::timeout, [this] { flush(); });
         view_->zoomed = [this] {
             follow_ = false;
             if (on_user_zoom)
@@ -93,7 +97,7 @@ public:
         s->attachAxis(x_);
         s->attachAxis(y_);
         int id = next_id_++;
-        series_[id] = Curve{s};
+        series_[id].series = s;
         return id;
     }
 
@@ -125,15 +129,30 @@ public:
             c.max_y = std::max(c.max_y, p.y());
             last_x_ = std::max(last_x_, p.x());
         }
-        c.series->append(points);
-        if (follow_)
-            refit();
+        c.points.append(points);
+        c.dirty = true;
+        // The series redraws its whole line at every change, point by point when
+        // appended: its points go in at once, when the events next get their turn.
+        if (!flush_.isActive())
+            flush_.start();
     }
 
     QList<QPointF> points(int id) const override
     {
         auto it = series_.find(id);
-        return it == series_.end() ? QList<QPointF>() : it->second.series->points();
+        return it == series_.end() ? QList<QPointF>() : it->second.points;
+    }
+
+    void flush() override
+    {
+        flush_.stop();
+        for (auto& [id, c] : series_) {
+            if (!c.dirty)
+                continue;
+            c.series->replace(c.points);
+            c.dirty = false;
+        }
+        refit();
     }
 
     QStringList legend() const override
@@ -154,10 +173,15 @@ public:
     }
     bool follow() const override { return follow_; }
 
-    bool save_png(const QString& path) override { return view_->grab().save(path, "PNG"); }
+    bool save_png(const QString& path) override
+    {
+        flush();
+        return view_->grab().save(path, "PNG");
+    }
 
     bool save_svg(const QString& path) override
     {
+        flush();
         QSvgGenerator svg;
         svg.setFileName(path);
         svg.setSize(view_->size());
@@ -173,6 +197,8 @@ public:
 private:
     struct Curve {
         QLineSeries* series = nullptr;
+        QList<QPointF> points;
+        bool dirty = false;
         double min_y = std::numeric_limits<double>::infinity();
         double max_y = -std::numeric_limits<double>::infinity();
     };
@@ -206,6 +232,7 @@ private:
     int next_id_ = 1;
     double last_x_ = 0;
     bool follow_ = true;
+    QTimer flush_;
 };
 
 } // namespace

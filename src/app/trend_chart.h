@@ -22,8 +22,10 @@ public:
     virtual int add_series(const QString& name) = 0;
     virtual void remove_series(int id) = 0;
     virtual void remove_all() = 0;
-    // Points at the end of a curve (x in minutes of process time).
+    // Points at the end of a curve (x in minutes of process time). They are drawn
+    // once the events get their turn, or at flush().
     virtual void append(int id, const QList<QPointF>& points) = 0;
+    virtual void flush() = 0;
     virtual QList<QPointF> points(int id) const = 0;
     virtual QStringList legend() const = 0;
 

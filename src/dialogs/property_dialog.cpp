@@ -61,6 +61,14 @@ std::pair<int, int> connection_cells(int end)
 
 } // namespace
 
+std::string item_gone_message(Kind kind, int number)
+{
+    static constexpr const char* kNames[] = {"Pump", "Vessel", "Control Valve", "Divert Valve",
+                                             "Flowmeter"};
+    return std::string(kNames[static_cast<int>(kind)]) + " No. " + std::to_string(number) +
+           " no longer exists, nothing was applied";
+}
+
 PropertyDialog::PropertyDialog(AppContext& ctx, Kind kind, const char* object_name,
                                const char* caption, QWidget* parent)
     : QDialog(parent), ctx_(ctx), kind_(kind)
@@ -167,9 +175,34 @@ Cell PropertyDialog::stored_value(const Stored& stored) const
     return Cell();
 }
 
+bool PropertyDialog::item_exists() const
+{
+    // The item's icon on the main window tells whether it is still placed. A window
+    // without the kind's icons (the dialog on its own) cannot tell; the item counts
+    // as there.
+    QWidget* window = parentWidget();
+    if (!window)
+        return true;
+    const QList<QWidget*> icons = window->findChildren<QWidget*>(kind_info(kind_).icon_array);
+    if (icons.isEmpty())
+        return true;
+    const int n = slot() - kind_info(kind_).slot_base;
+    for (const QWidget* icon : icons)
+        if (icon->property("index").toInt() == n)
+            return !icon->isHidden();
+    return false;
+}
+
 void PropertyDialog::apply()
 {
     trap(ctx_.msg(), [&] {
+        // The item may have gone since the dialog was opened on it (deleted, Clear all,
+        // New): its slot was cleared and must stay so, and no neighbour may link to it.
+        if (!item_exists()) {
+            ctx_.msg().warning(item_gone_message(kind_, slot() - kind_info(kind_).slot_base),
+                               kind_name(kind_));
+            return;
+        }
         if (!validate())
             return;
         int s = slot();

@@ -9,6 +9,7 @@
 
 #include <QDialog>
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -23,6 +24,9 @@ class QRadioButton;
 namespace flowrig {
 
 struct AppContext;
+
+// Apply's refusal for an item that is no longer on the drawing.
+std::string item_gone_message(Kind kind, int number);
 
 // What the five equipment property dialogs share: the number label that ties the
 // dialog to one item, opening and filling from the item's record, the type combos,
@@ -134,6 +138,7 @@ protected:
     AppContext& ctx_;
 
 private:
+    bool item_exists() const;
     bool validate();
     void refuse_own_kind(QComboBox* combo);
     QWidget* control_of(int attribute) const;

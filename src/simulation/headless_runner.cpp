@@ -150,20 +150,42 @@ void HeadlessRunner::set_data_file(const std::string& path)
     settings_.at(settings::kDataFile) = Cell(path);
 }
 
-int HeadlessRunner::run()
-{
-    SimulatedClock simulated(start_);
-    PacedClock paced(start_);
-    Clock& clock = realtime_ ? static_cast<Clock&>(paced) : simulated;
-
-    RunnerHost host(sheet_, realtime_ ? nullptr : &simulated, minutes_, data_file_);
+struct HeadlessRunner::Parts {
+    Parts(HeadlessRunner& runner)
+        : simulated(runner.start_), paced(runner.start_),
+          host(runner.sheet_, runner.realtime_ ? nullptr : &simulated, runner.minutes_,
+               runner.data_file_),
+          session(runner.sheet_, runner.settings_, runner.messages_,
+                  runner.realtime_ ? static_cast<Clock&>(paced) : simulated, host, painter, file)
+    {
+    }
+    SimulatedClock simulated;
+    PacedClock paced;
+    RunnerHost host;
     NullFlowPainter painter;
     DiskResultsFile file;
-    RunController controller(sheet_, settings_, messages_, clock, host, painter, file);
-    result_ = controller.startpro();
-    history_ = controller.history();
-    capture_failure_ = controller.capture().failure();
+    RunController session;
+};
+
+HeadlessRunner::HeadlessRunner(Messages& messages) : messages_(messages) {}
+HeadlessRunner::~HeadlessRunner() = default;
+
+int HeadlessRunner::run()
+{
+    parts_ = std::make_unique<Parts>(*this);
+    result_ = parts_->session.startpro();
     return result_.ended_by == RunEnd::Refused ? kExitRefused : kExitRan;
+}
+
+const RunHistory& HeadlessRunner::history() const
+{
+    static const RunHistory none;
+    return parts_ ? parts_->session.history() : none;
+}
+
+std::optional<CaptureFailure> HeadlessRunner::capture_failure() const
+{
+    return parts_ ? parts_->session.capture().failure() : std::nullopt;
 }
 
 const std::vector<RunSetting>& run_settings()

@@ -5,6 +5,7 @@
 #include "settings/settings_table.h"
 #include "simulation/run_controller.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -49,7 +50,8 @@ std::optional<std::string> run_setting_problem(const RunSetting& setting, std::s
 // the design and the settings before run().
 class HeadlessRunner {
 public:
-    explicit HeadlessRunner(Messages& messages) : messages_(messages) {}
+    explicit HeadlessRunner(Messages& messages);
+    ~HeadlessRunner();
 
     // kExitRan, or kExitUnreadable after the open failure's box.
     int load(const std::string& design_path, const HeadlessSettings& options);
@@ -62,8 +64,8 @@ public:
     const SettingsTable& settings() const { return settings_; }
     const RunResult& result() const { return result_; }
     // Every step's values, and the first capture that could not be written.
-    const RunHistory& history() const { return history_; }
-    const std::optional<CaptureFailure>& capture_failure() const { return capture_failure_; }
+    const RunHistory& history() const;
+    std::optional<CaptureFailure> capture_failure() const;
 
     // The process time as the run takes it: a text whose leading number is minutes.
     const std::string& minutes_text() const { return minutes_; }
@@ -80,8 +82,10 @@ private:
     Flowsheet sheet_;
     SettingsTable settings_;
     RunResult result_;
-    RunHistory history_;
-    std::optional<CaptureFailure> capture_failure_;
+    // The run's clocks, host, results file and session, kept after the run for its
+    // history (tens of megabytes at most, so it is not copied out).
+    struct Parts;
+    std::unique_ptr<Parts> parts_;
     std::string minutes_ = "1";
     std::string data_file_;
     WallTime start_;

@@ -26,9 +26,14 @@ void ProcessClock::begin()
 {
     start_wall_ = real_.wall_time();
     start_ = real_.monotonic_seconds();
-    process_ = start_;
     paused_ = false;
     own_time_ = speed_ != 1.0;
+    // A run on its own time counts from 0, as the headless runner's clock does, so
+    // that the step times and the minutes passed are exact whatever the real clock
+    // read at the start.
+    if (own_time_)
+        start_ = 0.0;
+    process_ = start_;
     anchor();
 }
 

@@ -49,7 +49,7 @@ private:
     bool paused_ = false;
     bool own_time_ = false;
     WallTime start_wall_;
-    double start_ = 0.0;   // real monotonic time at the run's start
+    double start_ = 0.0;   // the process time at the run's start
     double process_ = 0.0; // the process time, while the clock keeps its own
     double anchor_real_ = 0.0;
     double anchor_process_ = 0.0;

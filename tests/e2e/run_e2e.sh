@@ -6,9 +6,10 @@
 # flowmeter, a pump and a vessel, links them in their property dialogs, sets a capture
 # interval of 1 and a results file, runs the process for a few seconds, stops it, saves
 # the design, starts a new one, opens the saved design again and checks the results file,
-# the saved file and the screen. A screenshot of the end state is kept. Then it starts
-# flowrig with the saved design on its command line, edits and runs it, kills it, and
-# answers the recovery question Yes and, after a second kill, No.
+# the saved file and the screen; then runs the minute at Max speed and exports the results
+# as CSV. A screenshot of the end state is kept. Then it starts flowrig with the saved
+# design on its command line, edits and runs it, kills it, and answers the recovery
+# question Yes and, after a second kill, No.
 #
 # Usage: bash tests/e2e/run_e2e.sh PATH-TO-FLOWRIG
 # Environment: E2E_SHOT_DIR (where the screenshot flowrig_e2e.png goes; default: the
@@ -699,6 +700,84 @@ awk -v fx=$((DROP_X[Flowmeter] * 15)) -v px=$((DROP_X[Pump] * 15)) \
         exit bad
     }' "$DESIGN" > "$WORK/design_check.txt" 2>&1 || fail "saved design: $(cat "$WORK/design_check.txt")"
 step "saved design holds the three linked items, their places, run values and the settings"
+
+# ---- a run at Max and its export --------------------------------------------------------
+
+CONTEXT="in the run at Max"
+BEFORE=$(captures)
+menu Functions d                           # Functions, Spee&d
+xdotool key m                              # &Max
+settle 0.4
+expect_only_windows
+RUN_T0=$(date +%s)
+menu Functions s                           # Functions, Start
+# A minute of process time at Max: done in seconds. A vessel overfill would end it early,
+# with its box after the run.
+LAST=-1
+ENDING_BOX=""
+for ((i = 0; i < 300; i++)); do
+    app_alive || fail "flowrig ended during the run at Max"
+    ENDING_BOX=$(titled_windows | awk -v m="$MAIN" '$1 != m && $2 == "Flowrig" { print $1 }' | head -1)
+    [ -n "$ENDING_BOX" ] && break
+    NOW=$(captures)
+    [ "$NOW" -ge $((BEFORE + 59)) ] && break
+    [ "$NOW" = "$LAST" ] && [ "$NOW" -gt "$BEFORE" ] && [ $((i % 10)) = 0 ] && break
+    LAST=$NOW
+    sleep 0.1
+done
+RUN_SECONDS=$(($(date +%s) - RUN_T0))
+if [ -n "$ENDING_BOX" ]; then
+    focus "$ENDING_BOX"
+    xdotool key Return
+    wait_window_gone '^Flowrig$'
+fi
+expect_only_windows
+[ "$RUN_SECONDS" -lt 30 ] || fail "the minute at Max took $RUN_SECONDS s"
+MAX_CAPTURES=$(($(captures) - BEFORE))
+step "run at Max: $MAX_CAPTURES captures in about $RUN_SECONDS s"
+
+CONTEXT="exporting the results"
+CSV_FILE="$WORK/results.csv"
+menu File x                                # File, E&xport results
+file_dialog "$CSV_FILE" "export"
+for ((i = 0; i < 50; i++)); do [ -s "$CSV_FILE" ] && break; sleep 0.1; done
+[ -s "$CSV_FILE" ] || fail "File, Export results wrote no $CSV_FILE"
+expect_only_windows
+awk -v captures="$MAX_CAPTURES" '
+    function fail(msg) { print "line " NR ": " msg; bad = 1; exit 1 }
+    {
+        if ($0 !~ /\r$/) fail("no CR LF at the end")
+        line = $0; sub(/\r$/, "", line)
+        if (NR == 1) {
+            if (line != "time,Flowmeter 0 Flow In,Flowmeter 0 Flow Out,Pump 0 Flow In,Pump 0 Flow Out,Vessel 0 Flow In,Vessel 0 Flow Out,Vessel 0 Total Volume,Vessel 0 % Volume")
+                fail("wrong header: " line)
+            next
+        }
+        n = split(line, f, ",")
+        if (n != 9) fail("not nine fields: " line)
+        if (f[1] != sprintf("00:%02d:%02d", int((NR - 1) / 60), (NR - 1) % 60)) fail("time " f[1] " at step " NR - 1)
+        if (f[2] != 100 || f[3] != 100 || f[4] != 100 || f[5] != 50 || f[6] != 50 || f[7] != 1)
+            fail("flows are not 100, 100, 100, 50, 50, 1: " line)
+        if (NR > 2 && f[8] + 0 <= volume) fail("the volume did not grow")
+        volume = f[8] + 0
+    }
+    END {
+        if (bad) exit 1
+        steps = NR - 1
+        if (captures != steps - 1 && captures != steps - 2) { print steps " steps but " captures " captures"; exit 1 }
+        printf "%d steps, vessel volume %s at the last\n", steps, volume
+    }' "$CSV_FILE" > "$WORK/csv_check.txt" 2>&1 || fail "exported CSV: $(cat "$WORK/csv_check.txt")"
+step "exported CSV: $(cat "$WORK/csv_check.txt")"
+
+# Back to 1x, the speed the rest expects; the choice is kept in the settings file at once.
+CONTEXT="back to 1x"
+INI="$XDG_CONFIG_HOME/flowrig/flowrig.ini"
+grep -q '^speed=max' "$INI" 2>/dev/null || fail "the speed Max is not in $INI"
+menu Functions d                           # Functions, Spee&d
+xdotool key Home Return                    # 1x, the first
+settle 0.4
+grep -q '^speed=1' "$INI" || fail "the speed 1x is not in $INI: $(grep -i speed "$INI")"
+step "speed back to 1x, kept in $INI"
 
 # ---- the end ---------------------------------------------------------------------------
 

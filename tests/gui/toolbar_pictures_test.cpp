@@ -45,8 +45,13 @@ private slots:
         MainWindow window(ctx, options);
         QVERIFY(!window.windowIcon().isNull());
 
-        const QList<QAction*> actions = window.toolbar()->actions();
+        // The fourteen keyed buttons come first; the run's own controls follow them.
+        QList<QAction*> actions;
+        for (QAction* a : window.toolbar()->actions())
+            if (a->property("image_key").isValid())
+                actions << a;
         QCOMPARE(actions.size(), 14);
+        QCOMPARE(window.toolbar()->actions().mid(0, 14), actions);
         QSet<QByteArray> seen;
         for (QAction* a : actions) {
             const QString key = a->property("image_key").toString();

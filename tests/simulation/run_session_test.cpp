@@ -378,3 +378,25 @@ TEST(RunSessionTest, AFailedCaptureIsNotedOnceInTheLog)
 
 } // namespace
 } // namespace flowrig::testing
+
+namespace flowrig::testing {
+namespace {
+
+// A real clock that reads an awkward number: at Max the run still makes exactly the
+// steps of its minutes.
+TEST(RunSessionTest, StepsAtMaxDoNotDependOnTheRealClocksReading)
+{
+    for (double origin : {0.0, 12345.678901234, 987654.321, 0.1}) {
+        RunRig rig;
+        SimulatedClock real({10, 0, 0}, origin);
+        RunSession session(rig.sheet, rig.settings, rig.messages, real, rig.host, rig.painter,
+                           rig.file);
+        build_chain(rig);
+        rig.host.process_time = "1";
+        session.set_speed(ProcessClock::kMax);
+        EXPECT_EQ(session.startpro().steps, 60) << origin;
+    }
+}
+
+} // namespace
+} // namespace flowrig::testing
