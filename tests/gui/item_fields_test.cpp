@@ -136,7 +136,7 @@ private slots:
         PropertyDialog* d = bench.open(c.kind, number);
         apply(d);
         QVERIFY(bench.messages.boxes.empty());
-        Flowsheet before = bench.ctx.sheet;
+        Flowsheet before = bench.sheet();
 
         set_in_dialog(d, *c.field, c.value);
         QVERIFY2(bench.messages.boxes.empty(), "the dialog refused the edit");
@@ -154,7 +154,7 @@ private slots:
         }
         QCOMPARE(stored, messages.boxes.empty());
         QString where;
-        QVERIFY2(same_sheet(sheet, bench.ctx.sheet, where), qPrintable(where));
+        QVERIFY2(same_sheet(sheet, bench.sheet(), where), qPrintable(where));
     }
 
     // The combos refuse the dialog's own kind when it is picked; --set refuses it
@@ -167,7 +167,7 @@ private slots:
             PropertyDialog* d = bench.open(kind, 0);
             pick(d, input.combo, kind_name(kind));
             fakes::RecordingMessages messages;
-            Flowsheet sheet = bench.ctx.sheet;
+            Flowsheet sheet = bench.sheet();
             QVERIFY(
                 !apply_field(sheet, kind, 0, input, std::string(kind_name(kind)) + " 1", messages));
             QCOMPARE(messages.boxes.size(), size_t(1));
@@ -175,7 +175,7 @@ private slots:
             QCOMPARE(messages.boxes[0].text, bench.messages.boxes[0].text);
             QCOMPARE(messages.boxes[0].title, bench.messages.boxes[0].title);
             QString where;
-            QVERIFY2(same_sheet(sheet, bench.ctx.sheet, where), qPrintable(where));
+            QVERIFY2(same_sheet(sheet, bench.sheet(), where), qPrintable(where));
         }
     }
 };
