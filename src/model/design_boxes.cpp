@@ -90,8 +90,7 @@ Box item_box(const Flowsheet& sheet, int slot, const ShownSizes& sizes)
 {
     const Placement& p =
         sheet.item_places[static_cast<size_t>(std::clamp(slot, 0, kSlotCount - 1))];
-    const Kind kind = kind_of_slot(slot);
-    return {p.left, p.top, p.left + sizes.icon_width(kind), p.top + sizes.icon_height(kind)};
+    return {p.left, p.top, p.left + sizes.icon_width(slot), p.top + sizes.icon_height(slot)};
 }
 
 Point item_centre(const Flowsheet& sheet, int slot, const ShownSizes& sizes)

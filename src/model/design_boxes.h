@@ -14,8 +14,8 @@ namespace flowrig {
 class ShownSizes {
 public:
     virtual ~ShownSizes() = default;
-    virtual double icon_width(Kind kind) const = 0;
-    virtual double icon_height(Kind kind) const = 0;
+    virtual double icon_width(int slot) const = 0;
+    virtual double icon_height(int slot) const = 0;
     virtual double label_width(int label) const = 0;
     virtual double label_height(int label) const = 0;
     virtual double twips_per_pixel() const { return 15.0; }

@@ -11,8 +11,8 @@
 namespace flowrig::test {
 
 struct FixedSizes : ShownSizes {
-    double icon_width(Kind) const override { return 630; }
-    double icon_height(Kind) const override { return 630; }
+    double icon_width(int) const override { return 630; }
+    double icon_height(int) const override { return 630; }
     double label_width(int) const override { return 900; }
     double label_height(int) const override { return 300; }
 };
