@@ -415,7 +415,10 @@ private:
                     lo = std::min(lo, c.min_y);
                     hi = std::max(hi, c.max_y);
                 }
-            NiceScale s = lo <= hi ? nice_scale(lo, hi, kYTicks, true) : NiceScale{};
+            // A little room above the highest value, so that a flat line at a round
+            // value does not lie on the plot's frame.
+            NiceScale s =
+                lo <= hi ? nice_scale(lo, hi + (hi - lo) * 0.02, kYTicks, true) : NiceScale{};
             set_range(axis, s.lo, s.hi, kYTicks);
         }
     }

@@ -286,12 +286,24 @@ void TrendsDock::place_on_first_show()
     QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1280, 1024);
     QSize size(std::min(kFloatingSize.width(), area.width()),
                std::min(kFloatingSize.height(), area.height()));
-    // Right of the main window if it fits there, else over its lower right part.
-    QPoint at(frame.right() + 1, frame.top());
-    if (at.x() + size.width() > area.right())
-        at.setX(std::max(area.left(), area.right() + 1 - size.width()));
-    if (at.y() + size.height() > area.bottom())
-        at.setY(std::max(area.top(), area.bottom() + 1 - size.height()));
+    // Beside the main window where the screen has room, else below it, else over its
+    // lower right part.
+    const int right = area.right() - frame.right();
+    const int below = area.bottom() - frame.bottom();
+    QPoint at;
+    if (right >= kLeastDockedWidth) {
+        size.setWidth(std::min(size.width(), right));
+        at = QPoint(frame.right() + 1, frame.top());
+    } else if (below >= kFloatingSize.height() / 2) {
+        size.setHeight(std::min(size.height(), below));
+        at = QPoint(frame.left(), frame.bottom() + 1);
+    } else {
+        at = QPoint(area.right() + 1 - size.width(), area.bottom() + 1 - size.height());
+    }
+    at.setX(std::max(at.x(), area.left()));
+    at.setY(std::max(at.y(), area.top()));
+    if (at.y() + size.height() > area.bottom() + 1)
+        size.setHeight(area.bottom() + 1 - at.y());
     resize(size);
     move(at);
 }

@@ -92,12 +92,13 @@ geometry() { # sets GX GY GW GH
 }
 # The pixels of a screen area that differ between two screenshots.
 differing() { # a b geometry
-    compare -metric AE <(convert "$1" -crop "$3" +repage png:-) \
-        <(convert "$2" -crop "$3" +repage png:-) null: 2>&1 | cut -d' ' -f1
+    convert "$1" -crop "$3" +repage "$WORK/crop_a.png"
+    convert "$2" -crop "$3" +repage "$WORK/crop_b.png"
+    compare -metric AE "$WORK/crop_a.png" "$WORK/crop_b.png" null: 2>&1 | cut -d' ' -f1
 }
 
 # Two minutes of process time at Max speed.
-printf '[settings]\r\ntime=2\r\n[Run]\r\nspeed=0\r\n' > "$WORK/config/flowrig/flowrig.ini"
+printf '[settings]\r\ntime=2\r\n[Run]\r\nspeed=max\r\n' > "$WORK/config/flowrig/flowrig.ini"
 (cd "$WORK/run" && exec "$FLOWRIG" "$SOURCE_ROOT/tests/data/designs/pump_to_vessel.pro") \
     > "$APP_LOG" 2>&1 &
 APP_PID=$!
