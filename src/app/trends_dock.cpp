@@ -294,7 +294,7 @@ void TrendsDock::place_on_first_show()
     if (right >= kLeastDockedWidth) {
         size.setWidth(std::min(size.width(), right));
         at = QPoint(frame.right() + 1, frame.top());
-    } else if (below >= kFloatingSize.height() / 2) {
+    } else if (below >= kFloatingSize.height()) {
         size.setHeight(std::min(size.height(), below));
         at = QPoint(frame.left(), frame.bottom() + 1);
     } else {
