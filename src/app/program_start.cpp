@@ -35,18 +35,24 @@ bool offer_recovery(MainWindow& window, RecoveryKeeper& keeper)
 }
 
 // A note at the status bar's right end while this window's work is not being kept
-// for recovery; hidden (taking no room) while it is.
+// for recovery. It comes into being the first time it is needed, so a window whose
+// work is kept looks exactly as it always has.
 void show_recovery_state(MainWindow& window, RecoveryKeeper& keeper)
 {
-    auto* note = new QLabel(kNotKeptText);
-    note->setObjectName("recovery_state");
-    auto update = [note](const QString& why) {
+    auto update = [w = &window](const QString& why) {
+        auto* note = w->findChild<QLabel*>("recovery_state");
+        if (!note && why.isEmpty())
+            return;
+        if (!note) {
+            note = new QLabel(kNotKeptText);
+            note->setObjectName("recovery_state");
+            w->statusBar()->addPermanentWidget(note);
+        }
         note->setToolTip(why);
         note->setVisible(!why.isEmpty());
     };
-    window.statusBar()->addPermanentWidget(note);
     update(keeper.not_kept());
-    QObject::connect(&keeper, &RecoveryKeeper::keeping_changed, note, update);
+    QObject::connect(&keeper, &RecoveryKeeper::keeping_changed, &window, update);
 }
 
 } // namespace

@@ -5,10 +5,10 @@
 #include "files/safe_save.h"
 #include "model/run_error.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QCoreApplication>
 #include <QLockFile>
 #include <QPointer>
 #include <QRegularExpression>
@@ -75,8 +75,8 @@ bool RecoveryKeeper::take(const QString& path)
 
 // A copy no running program keeps becomes this program's own copy, to be offered
 // at start: the keyed copy of a program that crashed, or the shared copy when its
-// lock is unusable (a directory in its place). One a start: the others wait for
-// the next.
+// lock is unusable (a directory in its place). One per start: the others wait
+// for the next.
 void RecoveryKeeper::adopt_left_over(const QString& dir)
 {
     if (QFileInfo::exists(path_))
@@ -93,8 +93,8 @@ void RecoveryKeeper::adopt_left_over(const QString& dir)
         if (owner == 0 || owner == QCoreApplication::applicationPid() || !process_gone(owner))
             continue;
         if (entry.fileName().endsWith(".lock")) {
-            // The lock of a copy that is gone (or about to be adopted below).
-            if (!QFileInfo::exists(entry.filePath().chopped(5)) || adopted)
+            // The lock of a copy that is gone.
+            if (!QFileInfo::exists(entry.filePath().chopped(5)))
                 QFile::remove(entry.filePath());
             continue;
         }
@@ -178,26 +178,27 @@ void RecoveryKeeper::write(std::string bytes)
     // outcome comes back to the window's thread: a failure shows until a write
     // succeeds again.
     QPointer<RecoveryKeeper> self(this);
-    writer_.start([self, path = path_.toStdString(), bytes = std::move(bytes),
-                   logged = failure_logged_] {
-        QString failure;
-        try {
-            save_file_safely(path, bytes);
-            logged->store(false);
-        } catch (const RunError& e) {
-            failure = QString("cannot write the recovery copy %1: %2")
-                          .arg(QString::fromStdString(path), QString::fromStdString(e.description()));
-            if (!logged->exchange(true))
-                std::fprintf(stderr, "flowrig: %s\n", failure.toLocal8Bit().constData());
-        }
-        QMetaObject::invokeMethod(
-            qApp,
-            [self, failure] {
-                if (self)
-                    self->set_not_kept(failure, false);
-            },
-            Qt::QueuedConnection);
-    });
+    writer_.start(
+        [self, path = path_.toStdString(), bytes = std::move(bytes), logged = failure_logged_] {
+            QString failure;
+            try {
+                save_file_safely(path, bytes);
+                logged->store(false);
+            } catch (const RunError& e) {
+                failure =
+                    QString("cannot write the recovery copy %1: %2")
+                        .arg(QString::fromStdString(path), QString::fromStdString(e.description()));
+                if (!logged->exchange(true))
+                    std::fprintf(stderr, "flowrig: %s\n", failure.toLocal8Bit().constData());
+            }
+            QMetaObject::invokeMethod(
+                qApp,
+                [self, failure] {
+                    if (self)
+                        self->set_not_kept(failure, false);
+                },
+                Qt::QueuedConnection);
+        });
 }
 
 } // namespace flowrig

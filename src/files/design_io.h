@@ -22,5 +22,4 @@ void save_design_file(const std::string& path, Flowsheet& sheet, const SettingsT
 void save_design_file(const std::string& path, Flowsheet& sheet, const SettingsTable& settings,
                       SaveSeam& seam);
 
-
 } // namespace flowrig

@@ -156,17 +156,12 @@ std::optional<int> descriptor_named(fs::path p)
             return 1;
         if (s == "/dev/stderr")
             return 2;
-        for (std::string_view prefix : {std::string_view("/dev/fd/"),
-                                        std::string_view("/proc/self/fd/"),
-                                        std::string_view("/proc/thread-self/fd/"),
-                                        std::string_view(own_fds)}) {
+        for (std::string_view prefix :
+             {std::string_view("/dev/fd/"), std::string_view("/proc/self/fd/"),
+              std::string_view("/proc/thread-self/fd/"), std::string_view(own_fds)}) {
             if (s.starts_with(prefix) && all_digits(std::string_view(s).substr(prefix.size())) &&
-                s.size() - prefix.size() < 9) {
-                int fd = std::stoi(s.substr(prefix.size()));
-                if (::fcntl(fd, F_GETFD) == -1)
-                    return std::nullopt;
-                return fd;
-            }
+                s.size() - prefix.size() < 9)
+                return std::stoi(s.substr(prefix.size()));
         }
         std::error_code ec;
         if (!fs::is_symlink(p, ec))
@@ -275,15 +270,20 @@ void save_file_safely(const std::string& path, std::string_view bytes, SaveSeam&
         throw RunError(err::kBadFileName);
     fs::path target(path);
     if (std::optional<int> fd = descriptor_named(target)) {
+        // A descriptor this process does not have open names nothing to write to.
+        if (::fcntl(*fd, F_GETFD) == -1)
+            throw RunError(75);
         write_into(*fd, bytes, seam);
         return;
     }
+    // Saving over a link writes the file it points to (creating it when it is
+    // missing) and keeps the link.
     std::error_code ec;
-    // Saving over a link writes the file it points to and keeps the link.
-    if (fs::is_symlink(target, ec)) {
-        fs::path resolved = fs::canonical(target, ec);
-        if (!ec)
-            target = resolved;
+    for (int hop = 0; hop < 40 && fs::is_symlink(target, ec); ++hop) {
+        fs::path next = fs::read_symlink(target, ec);
+        if (ec)
+            break;
+        target = next.is_absolute() ? next : target.parent_path() / next;
     }
     struct stat st {};
     const bool exists = ::stat(target.c_str(), &st) == 0;

@@ -120,8 +120,7 @@ TEST_F(SafeSave, DescriptorNamesWriteIntoWhatTheDescriptorIs)
     ASSERT_EQ(::pipe(fds), 0);
     const std::string n = std::to_string(fds[1]);
     fs::create_symlink("/dev/fd/" + n, dir_ / "out-link");
-    for (const std::string& path :
-         {"/dev/fd/" + n, "/proc/self/fd/" + n, at("out-link")}) {
+    for (const std::string& path : {"/dev/fd/" + n, "/proc/self/fd/" + n, at("out-link")}) {
         EXPECT_EQ(save_error(path, "row\r\n"), 0) << path;
     }
     ::close(fds[1]);
@@ -137,11 +136,22 @@ TEST_F(SafeSave, DescriptorNamesWriteIntoWhatTheDescriptorIs)
     ::close(log);
     EXPECT_EQ(read_all(dir_ / "log"), "before\nafter\n");
 
+    // A descriptor that is not open names nothing: refused, nothing made.
+    EXPECT_EQ(save_error("/dev/fd/987", "x"), 75);
+
     // A reader that went away is a failed write, not the end of the program.
     ASSERT_EQ(::pipe(fds), 0);
     ::close(fds[0]);
     EXPECT_EQ(save_error("/dev/fd/" + std::to_string(fds[1]), "lost"), 57);
     ::close(fds[1]);
+}
+
+TEST_F(SafeSave, ALinkToAMissingFileMakesTheFileAndStaysALink)
+{
+    fs::create_symlink("made.csv", dir_ / "link.csv");
+    ASSERT_EQ(save_error(at("link.csv"), "rows"), 0);
+    EXPECT_TRUE(fs::is_symlink(dir_ / "link.csv"));
+    EXPECT_EQ(read_all(dir_ / "made.csv"), "rows");
 }
 
 TEST_F(SafeSave, DeviceNodesAreWrittenIntoOrRefusedNeverReplaced)
@@ -174,11 +184,11 @@ TEST_F(SafeSave, StaleTemporariesOfEndedProcessesGo)
     const std::string dead = std::to_string(ended_process());
     const std::string alive = std::to_string(::getpid());
     const std::vector<std::string> left = {
-        ".a.csv." + dead + "-0.tmp",      // a save of a.csv killed half way
-        ".a.csv." + alive + "-7.tmp",     // a save going on in this process
-        ".b.csv." + dead + "-2.tmp",      // another target's
-        ".a.csv.backup.tmp",              // not one of ours
-        "a.csv." + dead + "-0.tmp",       // not hidden: not one of ours
+        ".a.csv." + dead + "-0.tmp",  // a save of a.csv killed half way
+        ".a.csv." + alive + "-7.tmp", // a save going on in this process
+        ".b.csv." + dead + "-2.tmp",  // another target's
+        ".a.csv.backup.tmp",          // not one of ours
+        "a.csv." + dead + "-0.tmp",   // not hidden: not one of ours
     };
     for (const std::string& name : left)
         std::ofstream(at(name)) << "partial";
@@ -186,8 +196,8 @@ TEST_F(SafeSave, StaleTemporariesOfEndedProcessesGo)
     ASSERT_EQ(save_error(at("a.csv"), "new"), 0);
     EXPECT_EQ(read_all(dir_ / "a.csv"), "new");
     std::vector<std::string> after = {"." + std::string("a.csv.") + alive + "-7.tmp",
-                                      ".a.csv.backup.tmp", ".b.csv." + dead + "-2.tmp",
-                                      "a.csv", "a.csv." + dead + "-0.tmp"};
+                                      ".a.csv.backup.tmp", ".b.csv." + dead + "-2.tmp", "a.csv",
+                                      "a.csv." + dead + "-0.tmp"};
     std::sort(after.begin(), after.end());
     EXPECT_EQ(names(), after) << "only a.csv's stale temporary goes when a.csv is saved";
 

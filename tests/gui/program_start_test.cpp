@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QFile>
 #include <QLockFile>
 #include <QProcess>
@@ -16,7 +17,6 @@
 #include <QTest>
 #include <QTextStream>
 #include <QTimer>
-#include <QCloseEvent>
 #include <QUrl>
 
 #include <memory>

@@ -223,7 +223,7 @@ private slots:
         QCOMPARE(QFileInfo(own).fileName(),
                  QString("recovery-%1.pro").arg(QCoreApplication::applicationPid()));
         QVERIFY(s.recovery->not_kept().isEmpty());
-        QVERIFY(!note(s)->isVisibleTo(s.window.get()));
+        QVERIFY(!note(s)); // the window looks as it always does
         QVERIFY(app.messages.boxes.empty());
         edit(s);
         s.recovery->save_now();
@@ -277,6 +277,23 @@ private slots:
         QDir(copy() + ".lock").removeRecursively();
     }
 
+    // A program killed half way through writing its copy left a temporary file.
+    void theStartSweepsTemporariesOfEndedPrograms()
+    {
+        pid_t ended = ::fork();
+        if (ended == 0)
+            ::_exit(0);
+        ::waitpid(ended, nullptr, 0);
+        QVERIFY(QDir().mkpath(state()));
+        const QStringList left = {QString(".recovery.pro.%1-0.tmp").arg(ended),
+                                  QString(".recovery-%1.pro.%1-3.tmp").arg(ended)};
+        for (const QString& name : left)
+            QFile(QDir(state()).filePath(name)).open(QIODevice::WriteOnly);
+        FakeApp app;
+        Started s = start(app);
+        QVERIFY(QDir(state()).entryList({"*.tmp"}, QDir::Files | QDir::Hidden).isEmpty());
+    }
+
     // No place for a copy: the status bar says the work is not kept.
     void workThatIsNotKeptIsShown()
     {
@@ -292,7 +309,7 @@ private slots:
         Started s = start_program(app.ctx, {"flowrig"}, o, ot, et);
         QVERIFY(!s.recovery->keeps_copy());
         QVERIFY(!s.recovery->not_kept().isEmpty());
-        QVERIFY(note(s)->isVisibleTo(s.window.get()));
+        QVERIFY(note(s) && note(s)->isVisibleTo(s.window.get()));
         QCOMPARE(note(s)->text(), QString(kNotKeptText));
         QVERIFY(app.messages.boxes.empty());
         QCOMPARE(captured.text().count("not kept for recovery"), 1);
@@ -314,7 +331,7 @@ private slots:
         QCOMPARE(text.count("recovery copy"), 1);
         QVERIFY(app.messages.boxes.empty());
         // The status bar says so until a copy is written again.
-        QTRY_VERIFY(note(s)->isVisibleTo(s.window.get()));
+        QTRY_VERIFY(note(s) && note(s)->isVisibleTo(s.window.get()));
         QVERIFY(s.recovery->not_kept().contains("cannot write the recovery copy"));
         QDir(copy()).removeRecursively();
         s.window->run_command("mnupump");

@@ -6,11 +6,11 @@
 
 #include <csignal>
 #include <fcntl.h>
-#include <functional>
-#include <sys/stat.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -127,7 +127,7 @@ TEST(ResultsFileTest, APipeIsWrittenWhenReadAndRefusedWithoutAReader)
                       DiskResultsFile file;
                       bool written = file.write(fifo.string(), "\"line\"\r\n", append);
                       return !written && file.failure_reason() == "no program reads the pipe" ? 0
-                                                                                               : 1;
+                                                                                              : 1;
                   }),
                   0)
             << (append ? "appending" : "from empty");
@@ -139,7 +139,7 @@ TEST(ResultsFileTest, APipeIsWrittenWhenReadAndRefusedWithoutAReader)
                   if (!file.write(fifo.string(), "\"one\"\r\n", false))
                       return 1;
                   char got[16] = {};
-                  if (read(reader, got, sizeof got) != 9 || std::string(got) != "\"one\"\r\n")
+                  if (read(reader, got, sizeof got) != 7 || std::string(got) != "\"one\"\r\n")
                       return 2;
                   close(reader);
                   bool written = file.write(fifo.string(), "\"two\"\r\n", true);
