@@ -78,12 +78,24 @@ head -c 4096 /dev/urandom > "$WORK/files/noise.pro"
 : > "$WORK/files/empty.pro"
 OPEN_CHOICES=("$DESIGN" "$DESIGN" "$DESIGN" "$WORK/files/notes.txt" "$WORK/files/noise.pro"
     "$WORK/files/empty.pro" "$WORK/files/missing.pro" "$WORK/saved")
-# The design's run: two minutes of process time, a capture every minute into a data
-# file, and a vessel small enough to overfill before the end.
-sed -e '/^"end"\r$/{n;s/.*/2\r/;n;s/.*/1\r/}' -e 's/^10000\r$/60\r/' "$DESIGN" > "$DESIGN.new" &&
-    mv "$DESIGN.new" "$DESIGN"
+# Designs whose runs go on: one that ends by its time after two minutes with a capture
+# every second, and one whose vessel overfills after about three minutes (both quick
+# at Max).
+TIMED="$WORK/files/timed.pro"
+OVERFILL="$WORK/files/overfill.pro"
+sed -e '/^"end"\r$/{n;s/.*/2\r/;n;s/.*/1\r/}' "$SOURCE_ROOT/tests/data/designs/pump_to_vessel.pro" > "$TIMED"
+sed -e '/^"end"\r$/{n;n;s/.*/5\r/}' "$SOURCE_ROOT/tests/data/designs/pump_to_vessel.pro" > "$OVERFILL"
+OPEN_CHOICES+=("$TIMED" "$TIMED" "$OVERFILL" "$OVERFILL")
+RUN_DESIGNS=("$DESIGN" "$TIMED" "$OVERFILL")
 # Places to export to that cannot take a file, and a pipe that is read.
-mkfifo "$WORK/files/unread.csv" "$WORK/files/read.csv"
+mkfifo "$WORK/files/unread.csv" "$WORK/files/read.csv" "$WORK/files/unread.dat"
+# The window's own settings: a minute of process time and a capture every two steps,
+# into a data file or (one stream in three) into a pipe nobody reads.
+mkdir -p "$WORK/config/flowrig"
+DATA_FILE=results.dat
+((RANDOM % 3 == 0)) && DATA_FILE="$WORK/files/unread.dat"
+printf '[settings]\r\ntime_int=2\r\ntime=1\r\ndatasave=%s\r\n' "$DATA_FILE" \
+    > "$WORK/config/flowrig/flowrig.ini"
 [ "$(id -u)" = 0 ] && mknod "$WORK/files/full" c 1 7 # a disk that is always full
 SAVE_CHOICES=(design-N.pro design-N.pro results-N.csv results-N.csv drawing-N.png
     drawing-N@2x.png drawing-N.svg chart-N.png chart-N.svg
@@ -356,11 +368,11 @@ main_action() {
         if chance 50; then
             sleep "0.$((RANDOM % 9 + 1))"
         else
-            sleep $((RANDOM % 6 + 2))
+            sleep $((RANDOM % 10 + 2))
             chance 30 && { X key F6; note "key F6"; sleep 1; X key F10; note "key F10"; }
         fi
         chance 60 && menu Functions t
-    elif ((r < 89)) && chance 30 && ((KILLS < 3)); then
+    elif ((r < 90)) && ((KILLS < 2)); then
         # A crash with unsaved work: a pump placed, the copy written before a run, a kill.
         menu Insert p
         menu Functions s
@@ -488,10 +500,12 @@ open_design() {
     done
     [ -n "$id" ] || return 0
     focus_window "$id"
+    local design
+    design=$(pick "${RUN_DESIGNS[@]}")
     X key ctrl+a
-    X type --delay 5 -- "$DESIGN"
+    X type --delay 5 -- "$design"
     X key Return
-    note "opened $DESIGN"
+    note "opened $design"
     sleep 0.5
 }
 
