@@ -58,3 +58,14 @@ pandas DataFrame, for notebooks and parameter sweeps.")
 endif()
 
 include(CPack)
+
+# The packages built from a Release tree of their own, installed with apt into a fresh
+# minimal Debian root, and run there. The longest test: it starts first and runs beside
+# the others (its wait is mostly on the network).
+if(FLOWRIG_TESTS AND FLOWRIG_GUI)
+  add_test(NAME package_installs_on_debian
+    COMMAND bash ${PROJECT_SOURCE_DIR}/tests/packaging/package_test.sh ${PROJECT_SOURCE_DIR}
+      ${PROJECT_BINARY_DIR}/package-test)
+  set_tests_properties(package_installs_on_debian PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 900
+    COST 10000)
+endif()
