@@ -78,6 +78,7 @@ void Design::set(const std::string& name, const std::string& value)
     }
     if (o.setting) {
         settings_.emplace_back(o.setting, o.value);
+        changes_.emplace_back(name, value);
         return;
     }
     if (o.number >= sheet_.count(o.kind) || !icon_shown_by_mark(sheet_, slot_of(o.kind, o.number)))
@@ -87,6 +88,7 @@ void Design::set(const std::string& name, const std::string& value)
     if (!apply_field(sheet_, o.kind, o.number, *o.field, o.value, boxes))
         throw ValueRefused(boxes.lines.empty() ? name + " refused '" + value + "'"
                                                : boxes.lines.back());
+    changes_.emplace_back(name, value);
 }
 
 void Design::settle(HeadlessRunner& runner, const RunRequest& request) const

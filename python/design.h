@@ -69,6 +69,9 @@ public:
     std::unique_ptr<RunOutput> prepare_run(const RunRequest& request) const;
 
     const std::string& path() const { return path_; }
+    // The set() calls that changed this design since its load, in order: a design is
+    // sent to another process (a Dask worker) as its path and these.
+    const std::vector<std::pair<std::string, std::string>>& changes() const { return changes_; }
 
 private:
     void settle(HeadlessRunner& runner, const RunRequest& request) const;
@@ -77,6 +80,7 @@ private:
     Flowsheet sheet_;
     DesignSettings stored_;
     std::vector<std::pair<const RunSetting*, std::string>> settings_; // set() in order
+    std::vector<std::pair<std::string, std::string>> changes_;
 };
 
 } // namespace flowrig::python

@@ -190,6 +190,16 @@ PYBIND11_MODULE(flowrig, m)
                 return py::module_::import("pandas").attr("DataFrame")(r.table);
             },
             "the table as a pandas DataFrame")
+        .def(py::pickle(
+            [](const Result& r) {
+                return py::make_tuple(r.table, r.messages, r.ended, r.steps, r.start,
+                                      r.capture_failure);
+            },
+            [](const py::tuple& t) {
+                return Result{t[0].cast<py::dict>(),    t[1].cast<std::vector<std::string>>(),
+                              t[2].cast<std::string>(), t[3].cast<std::int64_t>(),
+                              t[4].cast<std::string>(), t[5].cast<std::optional<std::string>>()};
+            }))
         .def("__repr__", [](const Result& r) {
             return "<flowrig.Result ended=" + r.ended + " steps=" + std::to_string(r.steps) +
                    " columns=" + std::to_string(py::len(r.table)) + ">";
@@ -228,5 +238,14 @@ PYBIND11_MODULE(flowrig, m)
              "without capture the run writes no file. Releases the GIL while it runs; Ctrl+C "
              "stops it and raises KeyboardInterrupt.")
         .def_property_readonly("path", &Design::path)
+        // Sent as its path and its changes: the file must be at the same path there.
+        .def(py::pickle([](const Design& d) { return py::make_tuple(d.path(), d.changes()); },
+                        [](const py::tuple& t) {
+                            Design d = Design::load(t[0].cast<std::string>());
+                            for (const auto& [name, value] :
+                                 t[1].cast<std::vector<std::pair<std::string, std::string>>>())
+                                d.set(name, value);
+                            return d;
+                        }))
         .def("__repr__", [](const Design& d) { return "<flowrig.Design " + d.path() + ">"; });
 }

@@ -4,6 +4,7 @@ import csv
 import json
 import math
 import os
+import pickle
 import signal
 import subprocess
 import threading
@@ -178,3 +179,17 @@ def test_a_run_lets_other_threads_go_on(endless):
     worker.join()
     assert done[0].ended == "time"
     assert turns > 1000  # the run held no lock that kept this thread waiting
+
+
+def test_designs_and_results_travel_to_other_processes(design_path):
+    d = flowrig.Design.load(design_path)
+    d.set("Pump 0.manual", 40)
+    d.set("settings.process_time", 2)
+    copy = pickle.loads(pickle.dumps(d))
+    assert copy.fields() == d.fields()
+    r = copy.run(start="10:00:00")
+    back = pickle.loads(pickle.dumps(r))
+    assert (back.ended, back.steps, back.start, back.messages) == (r.ended, r.steps, r.start,
+                                                                   r.messages)
+    assert list(back.table) == list(r.table)
+    np.testing.assert_array_equal(back.table["Pump 0 Flow Out"], r.table["Pump 0 Flow Out"])
