@@ -3,6 +3,10 @@
 
 #include "app/trend_chart.h"
 
+#include "files/safe_save.h"
+#include "model/run_error.h"
+
+#include <QBuffer>
 #include <QChart>
 #include <QChartView>
 #include <QLegendMarker>
@@ -176,14 +180,22 @@ public:
     bool save_png(const QString& path) override
     {
         flush();
-        return view_->grab().save(path, "PNG");
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        if (!view_->grab().save(&buffer, "PNG"))
+            return false;
+        return write_file(path, png);
     }
 
     bool save_svg(const QString& path) override
     {
         flush();
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
         QSvgGenerator svg;
-        svg.setFileName(path);
+        svg.setOutputDevice(&buffer);
         svg.setSize(view_->size());
         svg.setViewBox(QRect(QPoint(0, 0), view_->size()));
         svg.setTitle("Flowrig trends");
@@ -191,10 +203,24 @@ public:
         if (!painter.begin(&svg))
             return false;
         view_->render(&painter);
-        return painter.end();
+        if (!painter.end())
+            return false;
+        return write_file(path, bytes);
     }
 
 private:
+    // The picture is made in memory and written in one checked step: a full disk
+    // leaves the previous file as it was instead of a torn one.
+    static bool write_file(const QString& path, const QByteArray& bytes)
+    {
+        try {
+            save_file_safely(path.toStdString(), std::string_view(bytes.constData(), bytes.size()));
+            return true;
+        } catch (const RunError&) {
+            return false;
+        }
+    }
+
     struct Curve {
         QLineSeries* series = nullptr;
         QList<QPointF> points;
