@@ -84,10 +84,12 @@ void Design::set(const std::string& name, const std::string& value)
     if (o.number >= sheet_.count(o.kind) || !icon_shown_by_mark(sheet_, slot_of(o.kind, o.number)))
         throw ValueRefused(std::string(kind_name(o.kind)) + " " + std::to_string(o.number) +
                            " is not placed in the design");
-    RecordedMessages boxes;
-    if (!apply_field(sheet_, o.kind, o.number, *o.field, o.value, boxes))
+    if (std::optional<Refusal> refused = apply_field(sheet_, o.kind, o.number, *o.field, o.value)) {
+        RecordedMessages boxes;
+        show_refusal(boxes, *refused);
         throw ValueRefused(boxes.lines.empty() ? name + " refused '" + value + "'"
                                                : boxes.lines.back());
+    }
     changes_.emplace_back(name, value);
 }
 

@@ -197,33 +197,6 @@ std::optional<CaptureFailure> HeadlessRunner::capture_failure() const
     return parts_ ? parts_->session.capture().failure() : std::nullopt;
 }
 
-const std::vector<RunSetting>& run_settings()
-{
-    static const std::vector<RunSetting> settings = {
-        {"process_time", "Process Time (minute) :", "minutes"},
-        {"capture_interval", "Capture results intervals (seconds):", "seconds"},
-        {"data_file", "File Directory and name to save data", "a file name"},
-        {"cell_width", "Cell Width", "twips"},
-        {"decimals", "Decimal placings", ".00 to .000000"},
-    };
-    return settings;
-}
-
-const RunSetting* find_run_setting(std::string_view name)
-{
-    for (const RunSetting& setting : run_settings())
-        if (name == setting.name)
-            return &setting;
-    return nullptr;
-}
-
-std::optional<std::string> run_setting_problem(const RunSetting& setting, std::string_view value)
-{
-    if (setting.name == std::string_view("decimals") && !number_format_from_decimals(value))
-        return std::string("takes .00, .000, .0000, .00000 or .000000");
-    return std::nullopt;
-}
-
 void HeadlessRunner::set_setting(const RunSetting& setting, const std::string& value)
 {
     std::string_view name = setting.name;

@@ -3,6 +3,7 @@
 #include "files/design_file.h"
 #include "model/flowsheet.h"
 #include "model/services.h"
+#include "settings/setting_fields.h"
 #include "settings/settings_table.h"
 #include "simulation/run_controller.h"
 
@@ -32,19 +33,6 @@ struct HeadlessSettings {
     std::optional<WallTime> start;      // time of day of the first step; default now
     bool realtime = false;              // pace the steps by the real clock
 };
-
-// The process settings a run takes from the design that --set can change, named as
-// the process settings dialog's captions.
-struct RunSetting {
-    const char* name;    // "capture_interval"
-    const char* caption; // "Capture results intervals (seconds):"
-    const char* values;  // what it takes, for the help
-};
-const std::vector<RunSetting>& run_settings();
-const RunSetting* find_run_setting(std::string_view name);
-// Why the setting cannot take `value`, or nothing. The dialog's Apply checks none of
-// these texts; only a decimals text outside its list, which Apply would pass over.
-std::optional<std::string> run_setting_problem(const RunSetting& setting, std::string_view value);
 
 // Runs a design without a window, as the window's Start would, on a simulated clock
 // that jumps from one due step to the next (realtime: one step per real second).
