@@ -158,9 +158,11 @@ void Canvas::paint_fresh(const std::vector<Stroke>& strokes)
     });
 }
 
-void Canvas::paint_design(QPainter& p, double twips_per_unit, double pen_scale) const
+void Canvas::paint_design(QPainter& p, double twips_per_unit, double pen_scale,
+                          bool vector_icons) const
 {
     ShapePainter shapes(p, twips_per_unit, pen_scale);
+    shapes.set_vector_icons(vector_icons);
     shapes.paint_drawing(editor_.sheet(), messages_);
     pool_.paint(shapes, editor_.sheet());
 }
@@ -190,6 +192,8 @@ void Canvas::resizeEvent(QResizeEvent* event)
 }
 
 // ---- showing the design ----
+
+const Flowsheet& Canvas::sheet() const { return editor_.sheet(); }
 
 void Canvas::items_changed(const QList<int>& items)
 {

@@ -65,8 +65,10 @@ public:
     const QImage& back_image() const { return back_; }
     // The drawing (connection lines, shapes), the shown icons and the labels onto
     // any painter, `twips_per_unit` twips per device unit; `pen_scale` device
-    // units per screen pixel of pen width. The background is not painted.
-    void paint_design(QPainter& painter, double twips_per_unit, double pen_scale = 1.0) const;
+    // units per screen pixel of pen width; the built-in icons as vectors when
+    // `vector_icons` is set. The background is not painted.
+    void paint_design(QPainter& painter, double twips_per_unit, double pen_scale = 1.0,
+                      bool vector_icons = false) const;
 
     // Tools.
     void choose_tool(CanvasToolKind kind);
@@ -83,6 +85,9 @@ public:
     ItemPool& pool() { return pool_; }
     CanvasItem* icon(Kind kind, int n) const { return pool_.icon(kind, n); }
     CanvasItem* text_label(int n) const { return pool_.label(n); }
+
+    // The design the canvas shows.
+    const Flowsheet& sheet() const;
 
     // Show all the design places and draw its connections and shapes.
     void sync_from_sheet();

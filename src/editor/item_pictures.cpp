@@ -1,5 +1,6 @@
 #include "editor/item_pictures.h"
 
+#include "editor/equipment_picture.h"
 #include "editor/shape_painter.h"
 #include "model/run_error.h"
 
@@ -9,11 +10,20 @@
 
 #include <cmath>
 
-// The built-in bitmaps live in the static GUI library, whose resource object the
-// linker keeps only when something names it.
-static void init_item_bitmaps() { Q_INIT_RESOURCE(icons); }
-
 namespace flowrig {
+
+const QPixmap& builtin_picture(Kind kind)
+{
+    // Never freed: a pixmap must not outlive the application object, which a
+    // static's destructor would.
+    static const auto* pictures = [] {
+        auto* p = new std::array<QPixmap, 5>;
+        for (Kind k : kAllKinds)
+            (*p)[static_cast<size_t>(k)] = QPixmap::fromImage(EquipmentPicture::of(k).image(1.0));
+        return p;
+    }();
+    return (*pictures)[static_cast<size_t>(kind)];
+}
 
 QPixmap load_item_bitmap(const std::string& program_dir, Kind kind)
 {
@@ -25,11 +35,7 @@ QPixmap load_item_bitmap(const std::string& program_dir, Kind kind)
             throw RunError(err::kInvalidPicture);
         return pixmap;
     }
-    static const bool registered = (init_item_bitmaps(), true);
-    (void)registered;
-    if (!pixmap.load(QString(":/icons/") + file))
-        throw RunError(err::kFileNotFound);
-    return pixmap;
+    return builtin_picture(kind);
 }
 
 QPixmap screen_pixmap(const QPixmap& bitmap, qreal pixel_ratio)

@@ -2,11 +2,19 @@
 
 #include "editor/canvas.h"
 #include "editor/canvas_item.h"
+#include "editor/equipment_picture.h"
 #include "editor/item_pictures.h"
 #include "editor/shape_painter.h"
 #include "model/run_error.h"
 
 namespace flowrig {
+
+namespace {
+
+// Icons that show a built-in picture carry this property.
+constexpr const char* kVectorPicture = "vector_picture";
+
+} // namespace
 
 ItemPool::ItemPool(Canvas& canvas, const ItemPictures& pictures)
     : canvas_(canvas), pictures_(pictures)
@@ -44,10 +52,18 @@ CanvasItem* ItemPool::label(int n) const
 void ItemPool::set_picture(CanvasItem& icon, const QPixmap& picture)
 {
     if (picture.isNull()) {
+        icon.setProperty(kVectorPicture, false);
         icon.setPixmap(QPixmap());
         return;
     }
-    icon.setPixmap(screen_pixmap(picture, icon.devicePixelRatioF()));
+    // A built-in picture is drawn afresh for the screen's pixels, so it stays sharp.
+    const bool builtin = picture.cacheKey() == builtin_picture(icon.kind()).cacheKey();
+    icon.setProperty(kVectorPicture, builtin);
+    if (builtin)
+        icon.setPixmap(
+            QPixmap::fromImage(EquipmentPicture::of(icon.kind()).image(icon.devicePixelRatioF())));
+    else
+        icon.setPixmap(screen_pixmap(picture, icon.devicePixelRatioF()));
     icon.setFixedSize(picture.size() + QSize(2, 2));
 }
 
@@ -131,9 +147,13 @@ void ItemPool::paint(ShapePainter& painter, const Flowsheet& sheet) const
     for (Kind kind : kAllKinds)
         for (int n = 0; n < kItemLimit; ++n) {
             const CanvasItem* item = icon(kind, n);
-            if (sheet.is_placed(slot_of(kind, n)) && !item->pixmap().isNull())
-                painter.icon(twips_box(item->contentsRect().translated(item->pos())),
-                             item->pixmap());
+            if (!sheet.is_placed(slot_of(kind, n)) || item->pixmap().isNull())
+                continue;
+            const QRectF box = twips_box(item->contentsRect().translated(item->pos()));
+            if (painter.vector_icons() && item->property(kVectorPicture).toBool())
+                painter.icon(box, EquipmentPicture::of(kind));
+            else
+                painter.icon(box, item->pixmap());
         }
     for (int n = 0; n < kLabelLimit; ++n) {
         const CanvasItem* item = label(n);

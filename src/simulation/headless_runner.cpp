@@ -41,14 +41,17 @@ private:
 class RunnerHost : public RunHost {
 public:
     RunnerHost(const Flowsheet& sheet, SimulatedClock* simulated, std::string minutes,
-               std::string data_file)
+               std::string data_file, const std::function<bool()>& between_steps)
         : sheet_(sheet), simulated_(simulated), minutes_(std::move(minutes)),
-          data_file_(std::move(data_file))
+          data_file_(std::move(data_file)), between_steps_(between_steps)
     {
     }
+    std::function<void()> stop; // the session's Stop
 
     void process_events(double due) override
     {
+        if (between_steps_ && !between_steps_() && stop)
+            stop();
         if (simulated_) {
             simulated_->advance_to(due);
             return;
@@ -71,6 +74,7 @@ private:
     SimulatedClock* simulated_;
     std::string minutes_;
     std::string data_file_;
+    const std::function<bool()>& between_steps_;
 };
 
 std::string shortest(double value)
@@ -108,7 +112,12 @@ int HeadlessRunner::load(const std::string& design_path, const HeadlessSettings&
             messages_.warning(*text);
         return kExitUnreadable;
     }
+    settle(stored, options);
+    return kExitRan;
+}
 
+void HeadlessRunner::settle(const DesignSettings& stored, const HeadlessSettings& options)
+{
     std::string minutes = "1";
     if (options.minutes)
         minutes = *options.minutes;
@@ -135,7 +144,6 @@ int HeadlessRunner::load(const std::string& design_path, const HeadlessSettings&
 
     start_ = options.start ? *options.start : SystemClock().wall_time();
     realtime_ = options.realtime;
-    return kExitRan;
 }
 
 void HeadlessRunner::set_minutes_text(const std::string& text)
@@ -154,10 +162,11 @@ struct HeadlessRunner::Parts {
     Parts(HeadlessRunner& runner)
         : simulated(runner.start_), paced(runner.start_),
           host(runner.sheet_, runner.realtime_ ? nullptr : &simulated, runner.minutes_,
-               runner.data_file_),
+               runner.data_file_, runner.between_steps_),
           session(runner.sheet_, runner.settings_, runner.messages_,
                   runner.realtime_ ? static_cast<Clock&>(paced) : simulated, host, painter, file)
     {
+        host.stop = [this] { session.request_stop(); };
     }
     SimulatedClock simulated;
     PacedClock paced;
@@ -186,33 +195,6 @@ const RunHistory& HeadlessRunner::history() const
 std::optional<CaptureFailure> HeadlessRunner::capture_failure() const
 {
     return parts_ ? parts_->session.capture().failure() : std::nullopt;
-}
-
-const std::vector<RunSetting>& run_settings()
-{
-    static const std::vector<RunSetting> settings = {
-        {"process_time", "Process Time (minute) :", "minutes"},
-        {"capture_interval", "Capture results intervals (seconds):", "seconds"},
-        {"data_file", "File Directory and name to save data", "a file name"},
-        {"cell_width", "Cell Width", "twips"},
-        {"decimals", "Decimal placings", ".00 to .000000"},
-    };
-    return settings;
-}
-
-const RunSetting* find_run_setting(std::string_view name)
-{
-    for (const RunSetting& setting : run_settings())
-        if (name == setting.name)
-            return &setting;
-    return nullptr;
-}
-
-std::optional<std::string> run_setting_problem(const RunSetting& setting, std::string_view value)
-{
-    if (setting.name == std::string_view("decimals") && !number_format_from_decimals(value))
-        return std::string("takes .00, .000, .0000, .00000 or .000000");
-    return std::nullopt;
 }
 
 void HeadlessRunner::set_setting(const RunSetting& setting, const std::string& value)
