@@ -419,6 +419,13 @@ ControlValues default_values(Kind kind)
     return values;
 }
 
+std::optional<Refusal> own_kind_refusal(Kind kind, std::string_view type)
+{
+    if (type != kind_name(kind))
+        return std::nullopt;
+    return Refusal{kSameTypeMessage, kAppTitle, MsgIcon::None};
+}
+
 std::optional<Refusal> check_values(Kind kind, const ControlValues& values)
 {
     const KindFields& k = fields_of(kind);
@@ -552,9 +559,8 @@ std::optional<Refusal> apply_field(Flowsheet& sheet, Kind kind, int number, cons
         break;
     case F::Link: {
         std::optional<LinkValue> link = link_value(value);
-        // The type combos refuse the dialog's own kind.
-        if (link->type == kind_name(kind))
-            return Refusal{kSameTypeMessage, kAppTitle, MsgIcon::None};
+        if (std::optional<Refusal> refused = own_kind_refusal(kind, link->type))
+            return refused;
         at(field.controls[0]) = link->type;
         if (link->number) {
             typed = *link->number;

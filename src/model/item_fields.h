@@ -118,6 +118,10 @@ using ControlValues = std::vector<std::string>;
 // The controls as a newly made dialog holds them.
 ControlValues default_values(Kind kind);
 
+// A type combo's refusal of its own dialog's kind (picked, or typed where the kind
+// checks typed text), or nothing for any other text.
+std::optional<Refusal> own_kind_refusal(Kind kind, std::string_view type);
+
 // Apply's checks over the controls' values, in order: the first that fails, or the
 // error that stopped them (a value beyond the number range).
 std::optional<Refusal> check_values(Kind kind, const ControlValues& values);
