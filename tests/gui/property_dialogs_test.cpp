@@ -134,6 +134,33 @@ private slots:
         }
     }
 
+    // Tab goes through the controls row by row and ends at the buttons (the type combos'
+    // own text boxes are left out here).
+    void tab_follows_the_rows_data() { add_dialog_rows(); }
+    void tab_follows_the_rows()
+    {
+        QFETCH(int, row);
+        const char* const chains[] = {
+            "rownum item_equip ninputs item_out_equip num_out_item Option1 pmanual Option1 "
+            "pvalvenumber Check3 Check1 plevelnumber hlevel phighsetspeed Check2 llow plowsetspeed",
+            "angrow vess_input_equip vess_input_num vess_output_equip vess_output_num out_flow "
+            "vesselcap v1_overfil",
+            "rownum flow_in flow_input_item input_item_num flow_out_item flow_num_out voptions "
+            "vlevelnumber vlevellevel vopen voptions Time_interval time_per_open voptions man_open",
+            "rownum input_1_item input_1_num output_2_item output_2_num voptions vlevelnumber "
+            "vlevellevel vopen voptions time_interval_tr time_open_tr voptions man_open_tr",
+            "rownum dv_input_item dv_input_num dv_output_1 output_num_1 dv_output_2 output_num_2 "
+            "voptions vlevelnumber vlevellevel vopen voptions tmin topen voptions mopen",
+        };
+        DialogBench bench;
+        PropertyDialog* d = shown(bench, kDialogs[row].kind);
+        QStringList chain;
+        for (QWidget* w = d->nextInFocusChain(); w != d; w = w->nextInFocusChain())
+            if ((w->focusPolicy() & Qt::TabFocus) && w->isVisible() && !w->objectName().isEmpty())
+                chain << w->objectName();
+        QCOMPARE(chain.join(' '), QString(chains[row]) + " Command1 Command2");
+    }
+
     void fields_start_at_their_design_defaults_data() { add_field_rows(); }
     void fields_start_at_their_design_defaults()
     {
