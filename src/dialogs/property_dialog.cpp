@@ -53,14 +53,6 @@ std::string heading_of(const std::string& caption)
 
 } // namespace
 
-std::string item_gone_message(Kind kind, int number)
-{
-    static constexpr const char* kNames[] = {"Pump", "Vessel", "Control Valve", "Divert Valve",
-                                             "Flowmeter"};
-    return std::string(kNames[static_cast<int>(kind)]) + " No. " + std::to_string(number) +
-           " no longer exists, nothing was applied";
-}
-
 PropertyDialog::PropertyDialog(AppContext& ctx, Kind kind, QWidget* parent)
     : QDialog(parent), ctx_(ctx), kind_(kind), fields_(fields_of(kind))
 {
@@ -85,7 +77,7 @@ QWidget* PropertyDialog::make_control(const Control& c)
     case ControlType::Field:
         return new NumberField(
             c.name, c.keys, {c.spin.minimum, c.spin.maximum, c.spin.step}, c.text,
-            [this] { reject_key(ctx_.msg()); }, this);
+            [this](const Refusal& refused) { show_refusal(ctx_.msg(), refused); }, this);
     case ControlType::TypeCombo: {
         QComboBox* combo = make_type_combo(c.name);
         if (c.checks_typed_text)
@@ -200,8 +192,7 @@ void PropertyDialog::apply()
         // The item may have gone since the dialog was opened on it (deleted, Clear all,
         // New): its slot was cleared and must stay so, and no neighbour may link to it.
         if (!item_exists()) {
-            ctx_.msg().warning(item_gone_message(kind_, slot() - kind_info(kind_).slot_base),
-                               kind_name(kind_));
+            show_refusal(ctx_.msg(), item_gone_refusal(kind_, slot() - kind_info(kind_).slot_base));
             return;
         }
         const ControlValues values = control_values();

@@ -25,9 +25,6 @@ namespace flowrig {
 
 struct AppContext;
 
-// Apply's refusal for an item that is no longer on the drawing.
-std::string item_gone_message(Kind kind, int number);
-
 // What the five equipment property dialogs share: the number label that ties the
 // dialog to one item, opening and filling from the item's record, and Apply. The
 // controls are made from the core's description of the kind (model/item_fields.h),

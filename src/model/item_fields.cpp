@@ -419,6 +419,23 @@ ControlValues default_values(Kind kind)
     return values;
 }
 
+Refusal item_gone_refusal(Kind kind, int number)
+{
+    static constexpr const char* kNames[] = {"Pump", "Vessel", "Control Valve", "Divert Valve",
+                                             "Flowmeter"};
+    return {std::string(kNames[static_cast<int>(kind)]) + " No. " + std::to_string(number) +
+                " no longer exists, nothing was applied",
+            kind_name(kind)};
+}
+
+std::optional<Refusal> typed_text_refusal(KeyClass keys, std::string_view typed)
+{
+    for (unsigned char c : typed)
+        if (!key_allowed(keys, c))
+            return Refusal{kWrongInput, kAppTitle, MsgIcon::Warning};
+    return std::nullopt;
+}
+
 std::optional<Refusal> own_kind_refusal(Kind kind, std::string_view type)
 {
     if (type != kind_name(kind))
@@ -574,9 +591,8 @@ std::optional<Refusal> apply_field(Flowsheet& sheet, Kind kind, int number, cons
     if (std::optional<Refusal> refused = check_values(kind, values))
         return refused;
     if (typed_into && typed_into->keys) {
-        for (unsigned char c : typed)
-            if (!key_allowed(*typed_into->keys, c))
-                return Refusal{kWrongInput, kAppTitle, MsgIcon::Warning};
+        if (std::optional<Refusal> refused = typed_text_refusal(*typed_into->keys, typed))
+            return refused;
     }
     try {
         store(sheet, k, number, values, [&](int control) {
