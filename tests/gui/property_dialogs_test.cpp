@@ -555,11 +555,13 @@ private slots:
         type_into(d, "pmanual", "42");
         click(d, "Check3");
         QTest::mouseClick(option(d, "Option1", 1), Qt::LeftButton);
-        bench.dialogs->seed_item(Kind::Pump, pump(5));
-        QCOMPARE(bench.cell(attr::kPumpManualOutput, pump(5)), Cell("42"));
-        QCOMPARE(bench.cell(attr::kPumpProportional, pump(5)), Cell(0.0));
-        QCOMPARE(bench.cell(attr::kPumpManual, pump(5)), Cell::boolean(false));
-        QCOMPARE(bench.cell(attr::kPumpValveMode, pump(5)), Cell::boolean(true));
+        std::map<int, Cell> seeded;
+        for (const auto& [attribute, value] : bench.dialogs->seed_values(Kind::Pump))
+            seeded[attribute] = value;
+        QCOMPARE(seeded[attr::kPumpManualOutput], Cell("42"));
+        QCOMPARE(seeded[attr::kPumpProportional], Cell(0.0));
+        QCOMPARE(seeded[attr::kPumpManual], Cell::boolean(false));
+        QCOMPARE(seeded[attr::kPumpValveMode], Cell::boolean(true));
         QVERIFY(d->isVisible());
     }
 
