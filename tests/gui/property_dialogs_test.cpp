@@ -540,8 +540,12 @@ private slots:
         QVERIFY(d);
         QVERIFY(!d->isVisible());
         std::vector<Cell> expected(kAttributeCount, Cell(0.0));
-        expected[attr::kAnchorX] = Cell(1000.0 + slot);
-        expected[attr::kAnchorY] = Cell(2000.0 + slot);
+        // Placed counts as dropped at the starting place: the icon's centre (a box of
+        // 42 pixels here) and the mark.
+        const Placement start = icon_start(kind, 3);
+        expected[attr::kAnchorX] = Cell((std::lround(start.left / 15) + 21) * 15.0);
+        expected[attr::kAnchorY] = Cell((std::lround(start.top / 15) + 21) * 15.0);
+        expected[attr::kDragMark] = Cell("y");
         for (const Seed& s : seeds[size_t(row)])
             expected[size_t(s.attribute)] = cell_of(s.cell);
         for (int a = 0; a < kAttributeCount; ++a)
