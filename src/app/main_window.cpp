@@ -87,7 +87,7 @@ MainWindow::MainWindow(AppContext& ctx, MainWindowOptions options)
     build_grid();
     build_status_bar();
     new EditorCommands(*this);
-    wire_run(*this);
+    run_ = wire_run(*this);
     wire_files(*this);
     wire_settings_dialog(*this);
     wire_extras(*this);
@@ -350,6 +350,7 @@ SettingsDialog* MainWindow::settings_dialog()
         settings_dialog_ = new SettingsDialog(ctx_, this);
         connect_settings_dialog(*this, *settings_dialog_);
         settings_dialog_->load_settings_dialog();
+        emit settings_dialog_created(settings_dialog_);
     }
     return settings_dialog_;
 }
@@ -469,6 +470,7 @@ void MainWindow::shutdown(bool from_exit)
     if (shut_down_)
         return;
     shut_down_ = true;
+    emit shutdown_begun();
     trap(ctx_.msg(), [&] {
         SettingsDialog* dialog = settings_dialog();
         if (!dialog->save_default_box()->isChecked())

@@ -21,6 +21,7 @@ namespace flowrig {
 class Canvas;
 class CalculatorWindow;
 class DesignEditor;
+class RunCommands;
 class SettingsDialog;
 class SplashWindow;
 
@@ -139,6 +140,9 @@ public:
     SettingsDialog* settings_dialog();
     bool has_settings_dialog() const { return !settings_dialog_.isNull(); }
 
+    // Start, Stop and the rest of the run.
+    RunCommands* run_commands() const { return run_; }
+
     // flowrig.ini: the one given in the options, else the default location.
     std::string settings_path() const;
 
@@ -168,6 +172,10 @@ signals:
     void help_requested(const QString& page);
     // Save as, Open and New leave the design as a file holds it, or empty.
     void design_clean();
+    // A settings dialog came into being (and filled its fields).
+    void settings_dialog_created(SettingsDialog* dialog);
+    // Shutdown has begun: a run in progress ends at its next check.
+    void shutdown_begun();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -197,6 +205,7 @@ private:
     QLabel* panels_[6] = {};
     QLabel* changed_panel_ = nullptr;
     QPointer<SettingsDialog> settings_dialog_;
+    RunCommands* run_ = nullptr;
     QPointer<CalculatorWindow> calculator_;
     MenuActions menu_;
     ToolbarActions tools_;

@@ -67,6 +67,8 @@ private:
     std::size_t kept_limit() const { return static_cast<std::size_t>(kKeptRows); }
 
     std::vector<HistorySeries> series_;
+    std::vector<const Cell*> cells_; // each series' cell in `source_`
+    const Flowsheet* source_ = nullptr;
     std::vector<double> values_;
     std::vector<std::int64_t> times_;
     std::size_t rows_ = 0;

@@ -57,6 +57,12 @@ struct Window {
         w->show();
     }
     RunCommands& run() { return *run_commands_of(*w); }
+    // Start, and the events until the run has ended.
+    void start_and_wait()
+    {
+        w->run_command("mnustart");
+        QTRY_VERIFY_WITH_TIMEOUT(!run().session().running(), 30000);
+    }
     ResultsCommands& results() { return *results_commands_of(*w); }
     void open(const std::string& path)
     {
@@ -121,7 +127,7 @@ private slots:
         QSignalSpy started(&win.run(), &RunCommands::about_to_start);
         QSignalSpy running(&win.run(), &RunCommands::running_changed);
         win.w->findChild<QAction*>("mnuspeedmax")->trigger();
-        win.w->run_command("mnustart");
+        win.start_and_wait();
         QCOMPARE(started.count(), 1);
         QCOMPARE(running.count(), 2);
         QCOMPARE(running.at(0).at(0).toBool(), true);
@@ -159,7 +165,7 @@ private slots:
         win.open(write_chain(path("pumps.pro"), true));
         win.settle("0.1", "0", path("log.dat"));
         win.w->findChild<QAction*>("mnuspeedmax")->trigger();
-        win.w->run_command("mnustart");
+        win.start_and_wait();
         QVERIFY(win.app.messages.boxes.empty());
         auto* dock = win.w->findChild<RunLogDock*>("run_log");
         QTableWidget* table = dock->table();
@@ -179,7 +185,7 @@ private slots:
         QTimer tick;
         connect(&tick, &QTimer::timeout, [&] { win.app.clock.seconds += 0.5; });
         tick.start(1);
-        win.w->run_command("mnustart");
+        win.start_and_wait();
         QCOMPARE(win.app.messages.boxes.size(), size_t(2));
         QCOMPARE(table->rowCount(), 0);
     }
@@ -190,7 +196,7 @@ private slots:
         win.open(write_chain(path("chain.pro")));
         win.settle("1", "0", path("chart.dat"));
         win.w->findChild<QAction*>("mnuspeedmax")->trigger();
-        win.w->run_command("mnustart");
+        win.start_and_wait();
 
         // The results grid's right click: row 4 is Vessel 0, column 5 its % volume.
         QCOMPARE(win.w->grid()->item(4, 0)->text(), QString("Vessel 0"));
@@ -212,7 +218,7 @@ private slots:
         pump->child(1)->setCheckState(0, Qt::Checked);
         QCOMPARE(trends->chart().legend().size(), 2);
         win.settle(QString::number(5 / 60.0), "0", path("chart.dat"));
-        win.w->run_command("mnustart");
+        win.start_and_wait();
         QCOMPARE(trends->chart().points(trends->curve_of(series)).size(), 5);
         QCOMPARE(trends->chart().legend().size(), 2);
 

@@ -350,8 +350,8 @@ TEST_F(HeadlessRunnerTest, CapturesMatchTheWindowsRunByteForByte)
     rig.settings.at(1, 1) = Cell(1.0);
     rig.host.process_time = "0.05";
     rig.host.data_file = data.string();
-    rig.host.visible = [&](int slot) { return icon_shown_by_mark(rig.sheet, slot); };
-    rig.controller.startpro();
+    // The rig's runs give rows to the items a design file shows.
+    rig.startpro();
     EXPECT_EQ(read(data), rig.file.files.at(data.string()));
 }
 
@@ -394,9 +394,9 @@ TEST_F(HeadlessRunnerTest, CsvIsTheWindowsExportOfTheSameRun)
     RunRig rig({9, 30, 0});
     rig.sheet = sheet;
     rig.host.process_time = "2";
-    rig.host.visible = [&](int slot) { return icon_shown_by_mark(rig.sheet, slot); };
+    // The rig's runs give rows to the items a design file shows.
     rig.controller.set_speed(ProcessClock::kMax);
-    rig.controller.startpro();
+    rig.startpro();
     EXPECT_EQ(read(csv), results_csv(rig.controller.history()));
     EXPECT_EQ(read(csv).substr(0, 25), "time,Flowmeter 0 Flow In,");
 
