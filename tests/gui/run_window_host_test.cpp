@@ -125,7 +125,7 @@ private:
             settings.at(0, 4) = Cell("##.00");
             QObject::connect(&host, &RunWindowHost::lines_redraw_requested, [this] { ++redraws; });
         }
-        bool start()
+        bool begin()
         {
             RunSettings run = run_settings_of(settings);
             run.process_time_text = minutes;
@@ -138,7 +138,7 @@ private:
         RunResult startpro()
         {
             QSignalSpy ended(&host, &RunWindowHost::run_ended);
-            if (start())
+            if (begin())
                 ended.wait(20000);
             return controller.result();
         }
@@ -213,7 +213,7 @@ private slots:
         Rig rig;
         rig.minutes = "0.05";
         bool nested = true;
-        QTimer::singleShot(60, [&] { nested = rig.start(); });
+        QTimer::singleShot(60, [&] { nested = rig.begin(); });
         RunResult result = rig.startpro();
         QVERIFY(!nested);
         QVERIFY(result.steps >= 1 && result.steps <= 3);
