@@ -11,7 +11,7 @@ runs=${2:-5}
 design=${3:-}
 work=$(mktemp -d)
 exec 3> "$work/displayfd"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
 xvfb=$!
 exec 3>&-
 trap 'kill $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT

@@ -26,7 +26,8 @@ const char* const kDescription =
 const char* const kFooter =
     "Exit status: 0 the run ran, 2 the start checks refused it, 3 the design file\n"
     "could not be read, 4 the run ran but its captures (or the --csv file) could\n"
-    "not all be written, 64 bad arguments.\n";
+    "not all be written, 64 bad arguments, 70 a fault that nothing else caught\n"
+    "stopped it (said on standard error).\n";
 
 // --help or --version: the rest of the line is not read.
 struct Done {

@@ -4,9 +4,11 @@
 #include "run_json.h"
 #include "stream_messages.h"
 
+#include "model/report_error.h"
 #include "model/run_error.h"
 #include "simulation/results_csv.h"
 
+#include <new>
 #include <ostream>
 
 namespace flowrig {
@@ -16,7 +18,9 @@ constexpr const char* kVersion = "2.0.0";
 
 } // namespace
 
-int run_main(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+namespace {
+
+int run_unguarded(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
     std::optional<RunCommand> command = parse_run_command(args, err);
     if (!command)
@@ -57,6 +61,32 @@ int run_main(const std::vector<std::string>& args, std::ostream& out, std::ostre
         status = kExitNotAllWritten;
     }
     return status;
+}
+
+} // namespace
+
+int run_guarded(std::ostream& err, const std::function<int()>& body)
+{
+    try {
+        return body();
+    } catch (const RunError& e) {
+        // A fault the run's own handlers did not meet: said as the window says it.
+        StreamMessages messages(err);
+        if (error_message(e.code(), e.description()))
+            report_error(messages, e);
+        else
+            err << "flowrig-run: error " << e.code() << ": " << e.description() << "\n";
+    } catch (const std::bad_alloc&) {
+        err << "flowrig-run: out of memory\n";
+    } catch (const std::exception& e) {
+        err << "flowrig-run: internal error: " << e.what() << "\n";
+    }
+    return kExitFault;
+}
+
+int run_main(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+{
+    return run_guarded(err, [&] { return run_unguarded(args, out, err); });
 }
 
 } // namespace flowrig

@@ -1,7 +1,8 @@
 // Run control in the window, offscreen: a 60-minute run of the largest design at Max
 // with the results grid and a 10-curve trend chart following it, and how long a key
 // press waits meanwhile; one step's points added to 10 curves; a repaint of 10
-// curves of 3,600 points.
+// curves of 3,600 points; the comparison table of 10 values over 3,600 steps against
+// a reference; a kept run's copy.
 
 #include "../maximal_design.h"
 
@@ -11,6 +12,7 @@
 #include "app/trends_dock.h"
 #include "settings/settings_table.h"
 #include "simulation/capture.h"
+#include "simulation/results_csv.h"
 #include "simulation/run_session.h"
 #include "simulation/run_settings.h"
 #include "simulation/sim_clock.h"
@@ -243,6 +245,57 @@ void BM_RepaintTenCurvesOf3600(benchmark::State& state)
     }
 }
 BENCHMARK(BM_RepaintTenCurvesOf3600)->Unit(benchmark::kMillisecond);
+
+// An hour of the largest design, recorded without running it (the values stand still,
+// which costs the comparison no less).
+struct RecordedHour {
+    Flowsheet sheet;
+    RunHistory history;
+    RecordedHour()
+    {
+        bench::build_maximal_design(sheet);
+        history.begin(
+            sheet, [](int) { return true; }, 3600);
+        for (std::int64_t s = 1; s <= 3600; ++s)
+            history.record(s, sheet);
+    }
+};
+
+// What the panel does when a reference is chosen and at each display refresh of a
+// run compared against one: 10 values over 3,600 steps.
+void BM_ComparisonTableOf10ValuesOver3600Steps(benchmark::State& state)
+{
+    RecordedHour hour;
+    SilentMessages messages;
+    AppContext ctx;
+    ctx.messages = &messages;
+    QMainWindow window;
+    TrendsDock trends(hour.history, ctx, &window);
+    trends.sync();
+    std::string csv = results_csv(hour.history);
+    trends.load_reference_text(csv, "reference.csv");
+    for (int n = 0; n < 5; ++n) {
+        trends.set_value_shown(QString("Vessel %1 ").arg(n) + "% Volume", true);
+        trends.set_value_shown(QString("Pump %1 Flow Out").arg(n), true);
+    }
+    for (auto _ : state)
+        trends.refresh_comparison();
+    state.counters["values"] = static_cast<double>(trends.comparison().size());
+}
+BENCHMARK(BM_ComparisonTableOf10ValuesOver3600Steps)->Unit(benchmark::kMillisecond);
+
+// A finished run kept for comparison as the next one starts: every value of an hour
+// of the largest design.
+void BM_KeepAnHourOfTheLargestDesign(benchmark::State& state)
+{
+    RecordedHour hour;
+    for (auto _ : state) {
+        RunRecord kept = record_of(hour.history, "Run 1");
+        benchmark::DoNotOptimize(kept.series.data());
+    }
+    state.counters["MB"] = static_cast<double>(record_of(hour.history, "").memory_bytes()) / 1e6;
+}
+BENCHMARK(BM_KeepAnHourOfTheLargestDesign)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

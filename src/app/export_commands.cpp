@@ -20,8 +20,10 @@ void export_drawing_command(MainWindow& window)
     std::optional<std::string> name = ctx.files->save_file_name(drawing_filters(), "png");
     if (!name || name->empty())
         return;
-    if (!export_drawing(*window.canvas(), QString::fromStdString(*name)))
-        ctx.msg().warning("The drawing could not be written to " + *name);
+    QString failure;
+    if (!export_drawing(*window.canvas(), QString::fromStdString(*name), &failure))
+        ctx.msg().warning("The drawing could not be written to " + *name + ": " +
+                          failure.toStdString());
 }
 
 void copy_drawing_command(MainWindow& window)

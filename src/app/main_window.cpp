@@ -93,6 +93,7 @@ MainWindow::MainWindow(AppContext& ctx, MainWindowOptions options)
     wire_extras(*this);
     wire_export(*this);
     start_up(splash, splash_clock);
+    started_ = true;
 }
 
 MainWindow::~MainWindow() = default;
@@ -486,6 +487,12 @@ void MainWindow::shutdown(bool from_exit)
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
+    // A close request while the splash shows (a script's, the window manager's)
+    // finds a window that is not up yet: it is ignored.
+    if (!started_) {
+        event->ignore();
+        return;
+    }
     if (!shut_down_ && !may_close()) {
         event->ignore();
         return;

@@ -211,6 +211,7 @@ private:
     ToolbarActions tools_;
     std::map<QString, QAction*> actions_;
     bool shut_down_ = false;
+    bool started_ = false; // start-up has run to its end
     WindowSettings start_settings_;
     QSizeF requested_twips_;
     QSize requested_pixels_;

@@ -5,6 +5,8 @@
 #include "app/recovery_keeper.h"
 #include "app/run_commands.h"
 
+#include <QLabel>
+#include <QStatusBar>
 #include <QTextStream>
 
 namespace flowrig {
@@ -30,6 +32,27 @@ bool offer_recovery(MainWindow& window, RecoveryKeeper& keeper)
     // must not lose it.
     open_design_file(window, keeper.path().toStdString(), OpenAs::Recovered);
     return true;
+}
+
+// A note at the status bar's right end while this window's work is not being kept
+// for recovery. It comes into being the first time it is needed, so a window whose
+// work is kept looks exactly as it always has.
+void show_recovery_state(MainWindow& window, RecoveryKeeper& keeper)
+{
+    auto update = [w = &window](const QString& why) {
+        auto* note = w->findChild<QLabel*>("recovery_state");
+        if (!note && why.isEmpty())
+            return;
+        if (!note) {
+            note = new QLabel(kNotKeptText);
+            note->setObjectName("recovery_state");
+            w->statusBar()->addPermanentWidget(note);
+        }
+        note->setToolTip(why);
+        note->setVisible(!why.isEmpty());
+    };
+    update(keeper.not_kept());
+    QObject::connect(&keeper, &RecoveryKeeper::keeping_changed, &window, update);
 }
 
 } // namespace
@@ -71,6 +94,7 @@ Started start_program(AppContext& ctx, const QStringList& arguments, const Start
     if (RunCommands* run = run_commands_of(window))
         QObject::connect(run, &RunCommands::about_to_start, started.recovery,
                          &RecoveryKeeper::save_now);
+    show_recovery_state(window, *started.recovery);
     window.show();
     bool recovered = offer_recovery(window, *started.recovery);
     if (!line.design.isEmpty() && !recovered)

@@ -31,6 +31,9 @@ struct Started {
 // exit status, or nothing when the program is to start.
 std::optional<int> answer_command_line(const CommandLine& line, QTextStream& out, QTextStream& err);
 
+// The status bar's note while the window's work is not kept for recovery.
+inline constexpr const char* kNotKeptText = "Not kept for recovery";
+
 // The recovery question; the time is the copy's, "HH:MM:SS".
 QString recovery_question(const QString& time);
 

@@ -20,8 +20,10 @@ struct AppContext;
 // Keeps a copy of the unsaved design in the state directory, so that a crash or a
 // power cut does not lose it. The copy is written at most every 30 seconds while
 // the design has unsaved changes and at once before a run starts; Save as, Open,
-// New and a clean end remove it. Only one running program keeps the copy: a lock
-// file beside it tells a second one to leave it alone.
+// New and a clean end remove it. A lock file beside the copy tells a second running
+// program to leave it alone; that one keeps a copy of its own, named after its
+// process. Whenever this window's work is not being kept (no place for a copy, or
+// the copy cannot be written), `not_kept` says why.
 class RecoveryKeeper : public QObject {
     Q_OBJECT
 
@@ -33,8 +35,10 @@ public:
     ~RecoveryKeeper() override; // a clean end: the copy goes
 
     QString path() const { return path_; }
-    // This program holds the lock and so keeps the copy.
+    // This program holds the lock of its copy and so keeps it.
     bool keeps_copy() const { return lock_ != nullptr; }
+    // Why this window's unsaved work is not being kept; empty while it is.
+    QString not_kept() const { return not_kept_; }
     // A copy left by a program that did not end properly: when it was written.
     std::optional<QDateTime> left_over() const;
 
@@ -47,11 +51,18 @@ public:
     // Wait until the copy being written is on disk.
     void wait_for_writer();
 
+signals:
+    // The work's protection changed; `why` is empty while it is kept.
+    void keeping_changed(const QString& why);
+
 public slots:
     // Write the copy now when the design has unsaved changes (before a run).
     void save_now();
 
 private:
+    bool take(const QString& path);
+    void adopt_left_over(const QString& dir);
+    void set_not_kept(const QString& why, bool log = true);
     void write(std::string bytes);
     std::string current_bytes() const;
 
@@ -63,6 +74,7 @@ private:
     std::string clean_bytes_;   // the design as the last Save as, Open or New left it
     std::string written_bytes_; // what the copy on disk holds
     std::shared_ptr<std::atomic<bool>> failure_logged_;
+    QString not_kept_;
 };
 
 } // namespace flowrig

@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QTableWidget>
+#include <QToolBar>
 
 namespace flowrig {
 
@@ -31,10 +32,12 @@ std::optional<Quantity> quantity_of_column(int column)
 
 ResultsCommands::ResultsCommands(MainWindow& w, RunCommands& run)
     : QObject(&w), window_(w), run_(run),
-      trends_(new TrendsDock(run.session().history(), w.context(), &w))
+      trends_(new TrendsDock(run.session().history(), w.context(), &w, w.toolbar()))
 {
     setObjectName("window_results");
     connect(&run, &RunCommands::progress, trends_, &TrendsDock::sync);
+    // The run that ended stays on the chart for comparison.
+    connect(&run, &RunCommands::about_to_start, trends_, &TrendsDock::keep_run);
 
     if (QMenu* file = w.findChild<QMenu*>("mnufile")) {
         auto* a = new QAction(QString("E&xport results") + QChar(0x2026), file);

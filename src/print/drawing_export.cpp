@@ -1,11 +1,12 @@
 #include "print/drawing_export.h"
 
 #include "editor/canvas.h"
+#include "files/safe_save.h"
+#include "model/run_error.h"
 #include "print/canvas_print.h"
 
 #include <QBuffer>
 #include <QPainter>
-#include <QSaveFile>
 #include <QSvgGenerator>
 
 #include <cmath>
@@ -50,19 +51,32 @@ double export_pixel_ratio(const Canvas& canvas, const QString& path)
     return canvas.devicePixelRatioF();
 }
 
-bool export_drawing(Canvas& canvas, const QString& path)
+QByteArray drawing_file_bytes(Canvas& canvas, const QString& path)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    if (path.endsWith(".svg", Qt::CaseInsensitive))
+        return drawing_svg(canvas);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    drawing_image(canvas, export_pixel_ratio(canvas, path)).save(&buffer, "PNG");
+    return png;
+}
+
+bool export_drawing(Canvas& canvas, const QString& path, QString* failure)
+{
+    // The whole picture is made in memory first, so that the file is written in one
+    // checked step and a failure leaves the previous file as it was.
+    const QByteArray bytes = drawing_file_bytes(canvas, path);
+    try {
+        if (bytes.isEmpty())
+            throw RunError(err::kInvalidPicture);
+        save_file_safely(path.toStdString(), std::string_view(bytes.constData(), bytes.size()));
+        return true;
+    } catch (const RunError& e) {
+        if (failure)
+            *failure = QString::fromStdString(e.description());
         return false;
-    if (path.endsWith(".svg", Qt::CaseInsensitive)) {
-        file.write(drawing_svg(canvas));
-    } else {
-        QImage image = drawing_image(canvas, export_pixel_ratio(canvas, path));
-        if (!image.save(&file, "PNG"))
-            return false;
     }
-    return file.commit();
 }
 
 } // namespace flowrig

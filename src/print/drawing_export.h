@@ -22,8 +22,11 @@ QByteArray drawing_svg(Canvas& canvas);
 // the screen's.
 double export_pixel_ratio(const Canvas& canvas, const QString& path);
 
-// Write the drawing to `path`: SVG for a name ending ".svg", PNG otherwise. False
-// when the file could not be written.
-bool export_drawing(Canvas& canvas, const QString& path);
+// The file's bytes for `path`: SVG for a name ending ".svg", PNG otherwise.
+QByteArray drawing_file_bytes(Canvas& canvas, const QString& path);
+
+// Write the drawing to `path` as the program writes every user's file (see
+// save_file_safely). False when it could not be written; `failure` then says why.
+bool export_drawing(Canvas& canvas, const QString& path, QString* failure = nullptr);
 
 } // namespace flowrig

@@ -1,5 +1,7 @@
 #include "simulation/capture.h"
 
+#include "files/sigpipe_held.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -10,12 +12,22 @@ namespace flowrig {
 
 bool DiskResultsFile::write(const std::string& path, std::string_view bytes, bool append)
 {
-    int fd =
-        ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC), 0666);
+    // A pipe nobody reads would hold the open (and the run, and the window) for
+    // good: it is opened without waiting, and no reader is a failed capture.
+    int fd = ::open(path.c_str(),
+                    O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK |
+                        (append ? O_APPEND : O_TRUNC),
+                    0666);
     if (fd < 0) {
-        reason_ = std::strerror(errno);
+        reason_ = errno == ENXIO ? "no program reads the pipe" : std::strerror(errno);
         return false;
     }
+    // Writes wait for a slow reader as they would for a slow disk.
+    int flags = ::fcntl(fd, F_GETFL);
+    if (flags != -1)
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    // A reader that leaves mid-run fails the capture instead of ending the program.
+    SigpipeHeld held;
     struct stat before {};
     ::fstat(fd, &before);
     const off_t size_before = append ? before.st_size : 0;

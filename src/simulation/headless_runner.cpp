@@ -10,8 +10,8 @@
 #include "simulation/sim_clock.h"
 
 #include <charconv>
-#include <cmath>
 #include <chrono>
+#include <cmath>
 #include <thread>
 
 namespace flowrig {
@@ -58,7 +58,12 @@ int HeadlessRunner::load(const std::string& design_path, const HeadlessSettings&
             messages_.warning(*text);
         return kExitUnreadable;
     }
+    settle(stored, options);
+    return kExitRan;
+}
 
+void HeadlessRunner::settle(const DesignSettings& stored, const HeadlessSettings& options)
+{
     std::string minutes = "1";
     if (options.minutes)
         minutes = *options.minutes;
@@ -85,7 +90,6 @@ int HeadlessRunner::load(const std::string& design_path, const HeadlessSettings&
 
     start_ = options.start ? *options.start : SystemClock().wall_time();
     realtime_ = options.realtime;
-    return kExitRan;
 }
 
 void HeadlessRunner::set_minutes_text(const std::string& text)
@@ -133,6 +137,10 @@ int HeadlessRunner::run()
     // step with the real clock.
     if (session.start(settings)) {
         while (session.step()) {
+            // Where the window lets its events run: a caller's no stops the run
+            // after its next step, as Stop does.
+            if (between_steps_ && !between_steps_())
+                session.request_stop();
             const double due = session.next_pass_due();
             if (realtime_) {
                 using namespace std::chrono;
@@ -157,33 +165,6 @@ const RunHistory& HeadlessRunner::history() const
 std::optional<CaptureFailure> HeadlessRunner::capture_failure() const
 {
     return parts_ ? parts_->session.capture().failure() : std::nullopt;
-}
-
-const std::vector<RunSetting>& run_settings()
-{
-    static const std::vector<RunSetting> settings = {
-        {"process_time", "Process Time (minute) :", "minutes"},
-        {"capture_interval", "Capture results intervals (seconds):", "seconds"},
-        {"data_file", "File Directory and name to save data", "a file name"},
-        {"cell_width", "Cell Width", "twips"},
-        {"decimals", "Decimal placings", ".00 to .000000"},
-    };
-    return settings;
-}
-
-const RunSetting* find_run_setting(std::string_view name)
-{
-    for (const RunSetting& setting : run_settings())
-        if (name == setting.name)
-            return &setting;
-    return nullptr;
-}
-
-std::optional<std::string> run_setting_problem(const RunSetting& setting, std::string_view value)
-{
-    if (setting.name == std::string_view("decimals") && !number_format_from_decimals(value))
-        return std::string("takes .00, .000, .0000, .00000 or .000000");
-    return std::nullopt;
 }
 
 void HeadlessRunner::set_setting(const RunSetting& setting, const std::string& value)

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "files/design_file.h"
 #include "model/flowsheet.h"
 #include "model/services.h"
+#include "settings/setting_fields.h"
 #include "settings/settings_table.h"
 #include "simulation/run_controller.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -31,19 +34,6 @@ struct HeadlessSettings {
     bool realtime = false;              // pace the steps by the real clock
 };
 
-// The process settings a run takes from the design that --set can change, named as
-// the process settings dialog's captions.
-struct RunSetting {
-    const char* name;    // "capture_interval"
-    const char* caption; // "Capture results intervals (seconds):"
-    const char* values;  // what it takes, for the help
-};
-const std::vector<RunSetting>& run_settings();
-const RunSetting* find_run_setting(std::string_view name);
-// Why the setting cannot take `value`, or nothing. The dialog's Apply checks none of
-// these texts; only a decimals text outside its list, which Apply would pass over.
-std::optional<std::string> run_setting_problem(const RunSetting& setting, std::string_view value);
-
 // Runs a design without a window, as the window's Start would, on a simulated clock
 // that jumps from one due step to the next (realtime: one step per real second).
 // load() reads the design and settles the run's settings; the caller may then change
@@ -55,6 +45,12 @@ public:
 
     // kExitRan, or kExitUnreadable after the open failure's box.
     int load(const std::string& design_path, const HeadlessSettings& options);
+    // The same with a design already in sheet(): its stored settings and the options
+    // settle the run's settings (the Python module loads a design once, runs it often).
+    void settle(const DesignSettings& stored, const HeadlessSettings& options);
+    // Asked between the steps, where the window lets its events run; false stops the
+    // run after its next step, as Stop does (the Python module's Ctrl+C).
+    void set_between_steps(std::function<bool()> go_on) { between_steps_ = std::move(go_on); }
     // kExitRan, or kExitRefused when the start checks refused the design.
     int run();
 
@@ -90,6 +86,7 @@ private:
     std::string data_file_;
     WallTime start_;
     bool realtime_ = false;
+    std::function<bool()> between_steps_;
 };
 
 // The values the run's JSON reports, in the results grid's order.

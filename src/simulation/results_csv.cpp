@@ -1,6 +1,6 @@
 #include "simulation/results_csv.h"
 
-#include "files/design_io.h"
+#include "files/safe_save.h"
 #include "simulation/run_log.h"
 
 #include <charconv>
@@ -52,8 +52,7 @@ std::string results_csv(const RunHistory& history)
 
 void save_results_csv(const std::string& path, const RunHistory& history)
 {
-    SaveSeam seam;
-    save_file_safely(path, results_csv(history), seam);
+    save_file_safely(path, results_csv(history));
 }
 
 } // namespace flowrig

@@ -15,8 +15,8 @@ std::string results_csv(const RunHistory& history);
 // One field, quoted when it holds a comma, a quote or a line break.
 std::string csv_field(const std::string& text);
 
-// Write the CSV to `path` through a temporary file and a rename, as designs are
-// saved. Throws RunError as save_design_file does.
+// Write the CSV to `path` as save_file_safely writes a user's file (a pipe or
+// /dev/stdout is written straight into). Throws RunError as that does.
 void save_results_csv(const std::string& path, const RunHistory& history);
 
 } // namespace flowrig

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs the desktop files into a temporary prefix, builds a MIME database there and
-# asks the desktop's own tools for the type of a design and of a qmake project file,
-# which shares the extension but must stay plain text, and for the program that opens
-# a design.
+# asks the desktop's own tools for the type of a design (whatever its name) and of files
+# that share the extension but are no design (a qmake project is plain text, random
+# bytes stay unknown), and for the program that opens a design.
 # Usage: check_file_type.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
 build=${1:?build directory}
@@ -26,7 +26,12 @@ export XDG_CONFIG_HOME="$work/config"
 export XDG_CURRENT_DESKTOP=GNOME
 
 cp "$source/tests/data/designs/handwritten.pro" "$work/pumps.pro"
+cp "$work/pumps.pro" "$work/pumps.dat"
+cp "$work/pumps.pro" "$work/pumps"
 printf 'TEMPLATE = app\nCONFIG += c++20\nSOURCES += main.cpp\n' > "$work/qmake.pro"
+# Bytes that are surely no text, whatever the random source gives after them.
+printf '\0\1\2\3' > "$work/random.pro"
+head -c 4096 /dev/urandom >> "$work/random.pro"
 
 failed=0
 expect() {
@@ -42,7 +47,10 @@ expect() {
     echo "$file: xdg-mime $got_xdg, gio $got_gio"
 }
 expect pumps.pro application/x-flowrig-design
+expect pumps.dat application/x-flowrig-design
+expect pumps application/x-flowrig-design
 expect qmake.pro text/plain
+expect random.pro application/octet-stream
 
 comment=$(sed -n 's|.*<comment>\(.*\)</comment>.*|\1|p' \
     "$prefix/share/mime/application/x-flowrig-design.xml")

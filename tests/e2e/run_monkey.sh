@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
 # A seeded "monkey": the real program in its own X server receives a stream of random
-# but realistic input (menu access keys, toolbar clicks, drags, double and right clicks
-# on icons and the canvas, typing into whatever has the focus, Esc/Return/Tab, runs
-# started and stopped on a loaded design, the calculator), with every box answered so
-# that the stream goes on. It fails on a crash, a sanitizer report, or a window that
-# stops answering for 10 s.
+# but realistic input (menu access keys, toolbar clicks over the whole toolbar with its
+# pause button and speed box, drags, double and right clicks on icons and the canvas,
+# typing into whatever has the focus, Esc/Return/Tab, Undo and Redo, runs on a loaded
+# design that are stopped at once or last long enough to capture, overfill a vessel and
+# end by time, at any speed up to Max, paused and stepped once; the Trends panel and
+# values plotted from the results grid; exports of the results, the drawing and the
+# chart, also to a directory, a missing folder, a pipe nobody reads and a full device;
+# the calculator; kills that leave a recovery copy, and the offer at the next start),
+# with every box answered so that the stream goes on. It fails on a crash, a sanitizer
+# report, or a window that stops answering for 10 s.
 #
 # Usage: bash tests/e2e/run_monkey.sh PATH-TO-FLOWRIG
 # Environment:
@@ -60,6 +65,8 @@ APP_LOG="$WORK/flowrig.log"
 ACTIONS="$WORK/actions.log"
 XVFB_PID=""
 APP_PID=""
+READER_PID=""
+KILLED=0
 STARTED=$(date +%s)
 cc -O1 -o "$WORK/x_wm" "$HERE/x_wm.c" -lX11 || { echo "monkey: FAIL: could not build x_wm" >&2; exit 1; }
 
@@ -71,10 +78,39 @@ head -c 4096 /dev/urandom > "$WORK/files/noise.pro"
 : > "$WORK/files/empty.pro"
 OPEN_CHOICES=("$DESIGN" "$DESIGN" "$DESIGN" "$WORK/files/notes.txt" "$WORK/files/noise.pro"
     "$WORK/files/empty.pro" "$WORK/files/missing.pro" "$WORK/saved")
+# Designs whose runs go on: one that ends by its time after two minutes with a capture
+# every second, and one whose vessel overfills after about three minutes (both quick
+# at Max).
+TIMED="$WORK/files/timed.pro"
+OVERFILL="$WORK/files/overfill.pro"
+sed -e '/^"end"\r$/{n;s/.*/2\r/;n;s/.*/1\r/}' "$SOURCE_ROOT/tests/data/designs/pump_to_vessel.pro" > "$TIMED"
+sed -e '/^"end"\r$/{n;n;s/.*/5\r/}' "$SOURCE_ROOT/tests/data/designs/pump_to_vessel.pro" > "$OVERFILL"
+OPEN_CHOICES+=("$TIMED" "$TIMED" "$OVERFILL" "$OVERFILL")
+RUN_DESIGNS=("$DESIGN" "$TIMED" "$OVERFILL")
+# Places to export to that cannot take a file, and a pipe that is read.
+mkfifo "$WORK/files/unread.csv" "$WORK/files/read.csv" "$WORK/files/unread.dat"
+# The window's own settings: a minute of process time and a capture every two steps,
+# into a data file or (one stream in three) into a pipe nobody reads.
+mkdir -p "$WORK/config/flowrig"
+DATA_FILE=results.dat
+((RANDOM % 3 == 0)) && DATA_FILE="$WORK/files/unread.dat"
+printf '[settings]\r\ntime_int=2\r\ntime=1\r\ndatasave=%s\r\n' "$DATA_FILE" \
+    > "$WORK/config/flowrig/flowrig.ini"
+[ "$(id -u)" = 0 ] && mknod "$WORK/files/full" c 1 7 # a disk that is always full
+SAVE_CHOICES=(design-N.pro design-N.pro results-N.csv results-N.csv drawing-N.png
+    drawing-N@2x.png drawing-N.svg chart-N.png chart-N.svg
+    "$WORK/saved" "$WORK/missing/results.csv" "$WORK/files/unread.csv" "$WORK/files/read.csv")
+[ -c "$WORK/files/full" ] && SAVE_CHOICES+=("$WORK/files/full")
 
 cleanup() {
     local rc=$?
     [ -n "$APP_PID" ] && kill "$APP_PID" 2>/dev/null && wait "$APP_PID" 2>/dev/null
+    if [ -n "$READER_PID" ]; then
+        local readers
+        readers=$(pgrep -P "$READER_PID")
+        kill "$READER_PID" 2>/dev/null && wait "$READER_PID" 2>/dev/null
+        [ -n "$readers" ] && kill $readers 2>/dev/null
+    fi
     [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null && wait "$XVFB_PID" 2>/dev/null
     if [ "${MONKEY_KEEP:-0}" = 1 ] || [ $rc -ne 0 ]; then
         echo "monkey: work files kept in $WORK"
@@ -122,6 +158,7 @@ export DISPLAY=":$DISPLAY_NUMBER"
 SANITIZER_RE='ERROR: AddressSanitizer|runtime error:|ERROR: LeakSanitizer|ERROR: UndefinedBehaviorSanitizer'
 SYMBOLIZER=$(command -v llvm-symbolizer 2>/dev/null || true)
 RESTARTS=0
+KILLS=0
 MAIN=""
 
 start_program() {
@@ -167,6 +204,13 @@ check_program() {
     local rc=$?
     APP_PID=""
     grep -E -q "$SANITIZER_RE" "$APP_LOG" && fail "sanitizer report"
+    if [ "$KILLED" = 1 ]; then
+        KILLED=0
+        KILLS=$((KILLS + 1))
+        note "program killed as a crash would end it; starting it again"
+        start_program
+        return 1 # the recovery offer comes up; the stream answers it
+    fi
     [ $rc = 0 ] || fail "flowrig crashed or failed (exit status $rc)"
     RESTARTS=$((RESTARTS + 1))
     note "program ended cleanly; starting it again"
@@ -218,6 +262,7 @@ menu() { # menu name, entry key
     Draw) X key --delay 100 alt+i Right ;;
     Display) X key --delay 100 alt+p Left Left ;;
     Functions) X key --delay 100 alt+p Left ;;
+    Speed) X key --delay 100 alt+p Left d ;;
     Properties) X key alt+p ;;
     Help) X key alt+h ;;
     esac
@@ -227,21 +272,28 @@ menu() { # menu name, entry key
 }
 
 random_menu() {
-    case $((RANDOM % 8)) in
-    0) menu File "$(pick n o a a p p Escape)" ;; # never Exit here; that is rare below
-    1) menu Edit "$(pick d t e c Escape)" ;;
+    case $((RANDOM % 9)) in
+    0) menu File "$(pick n o a a p p d x Escape)" ;; # never Exit here; that is rare below
+    1) menu Edit "$(pick d t e c u r y Escape)" ;;
     2) menu Insert "$(pick t c f p v e e p)" ;;
     3) menu Draw "$(pick s d l i a c s)" ;;
-    4) menu Display "$(pick g c)" ;;
-    5) menu Functions "$(pick s t)" ;;
+    4) menu Display "$(pick g c t t)" ;;
+    5) menu Functions "$(pick s t p o l)" ;;
     6) menu Properties "$(pick r Escape)" ;;
     7) menu Help "$(pick h a)" ;;
+    8) menu Speed "$(pick m m Down Down+Return Up+Return Return Escape)" ;;
     esac
 }
 
 # Points in the main window, screen coordinates.
 canvas_point() { PX=$((MX + 5 + RANDOM % (MWIDTH - 10))); PY=$((MY + 60 + RANDOM % (MHEIGHT - 100))); }
-toolbar_point() { PX=$((MX + 4 + RANDOM % 440)); PY=$((MY + 38 + RANDOM % 8)); }
+# The whole toolbar: its buttons, the pause button and the speed box behind them.
+toolbar_point() {
+    local span=$((MWIDTH > 640 ? 632 : MWIDTH - 8))
+    PX=$((MX + 4 + RANDOM % span)) PY=$((MY + 38 + RANDOM % 8))
+}
+# A value cell of the results grid (rows of the items, columns of flows and volumes).
+grid_point() { PX=$((MX + 60 + RANDOM % 300)); PY=$((MY + 75 + RANDOM % 40)); }
 # Where the loaded design's icons and label stand (their twips over 15, below the menu
 # bar), and where new icons start, give or take.
 icon_point() {
@@ -295,16 +347,40 @@ main_action() {
         canvas_point
         click_at 1
         note "click at $((PX - MX)),$((PY - MY))"
-    elif ((r < 80)); then
+    elif ((r < 78)); then
         local k
-        k=$(pick Escape Escape Return Tab space Delete F1 alt+e alt+i ctrl+z ctrl+shift+z Left Down)
+        k=$(pick Escape Escape Return Tab space Delete F1 alt+e alt+i ctrl+z ctrl+shift+z ctrl+y \
+            Left Down F5 shift+F5 F6 F10 F10 ctrl+t)
         X key "$k"
         note "key $k"
+    elif ((r < 81)); then
+        # Plot a value: the grid's menu on a cell, then its one entry.
+        grid_point
+        click_at 3
+        sleep 0.3
+        X key "$(pick Down+Return Down+Return Escape)"
+        note "plot the value at $((PX - MX)),$((PY - MY))"
     elif ((r < 88)); then
-        # A run on the loaded design, stopped a little later.
+        # A run on the loaded design: stopped at once, or left to capture, overfill and
+        # end by its time, now and then at Max, paused and stepped.
+        chance 25 && menu Speed "$(pick m m Down+Return Up+Return)"
         menu Functions s
-        sleep "0.$((RANDOM % 9 + 1))"
-        chance 80 && menu Functions t
+        if chance 50; then
+            sleep "0.$((RANDOM % 9 + 1))"
+        else
+            sleep $((RANDOM % 10 + 2))
+            chance 30 && { X key F6; note "key F6"; sleep 1; X key F10; note "key F10"; }
+        fi
+        chance 60 && menu Functions t
+    elif ((r < 90)) && ((KILLS < 2)); then
+        # A crash with unsaved work: a pump placed, the copy written before a run, a kill.
+        menu Insert p
+        menu Functions s
+        sleep 1
+        KILLED=1
+        kill -KILL "$APP_PID" 2>/dev/null
+        note "kill -KILL flowrig"
+        sleep 0.5
     elif ((r < 93)); then
         menu File o
     elif ((r < 97)); then
@@ -329,7 +405,8 @@ answer_file_dialog() { # id, title
     fi
     local name
     if [ "$2" = "Save As" ]; then
-        name="$WORK/saved/design-$ACTION_COUNT.pro"
+        name=$(pick "${SAVE_CHOICES[@]}")
+        case $name in */*) ;; *) name="$WORK/saved/${name/N/$ACTION_COUNT}" ;; esac
     else
         name=$(pick "${OPEN_CHOICES[@]}")
     fi
@@ -343,8 +420,11 @@ dialog_action() { # id, title
     focus_window "$1"
     local r=$((RANDOM % 100)) k
     if ((r < 30)); then
-        k=$(pick Tab Tab Tab shift+Tab space Return Down Up Escape alt+a alt+o)
-        X key "$k"
+        # Access keys where the window has them (the settings dialog's Apply and Okay,
+        # the trends panel's exports); property dialogs' buttons are reached by Tab.
+        k=$(pick Tab Tab Tab shift+Tab space Return Down Up Escape alt+a alt+o alt+n alt+v \
+            "Tab Tab space" "shift+Tab space" "shift+Tab shift+Tab space")
+        X key $k
         note "\"$2\": key $k"
     elif ((r < 60)); then
         k=$(random_text)
@@ -420,12 +500,18 @@ open_design() {
     done
     [ -n "$id" ] || return 0
     focus_window "$id"
+    local design
+    design=$(pick "${RUN_DESIGNS[@]}")
     X key ctrl+a
-    X type --delay 5 -- "$DESIGN"
+    X type --delay 5 -- "$design"
     X key Return
-    note "opened $DESIGN"
+    note "opened $design"
     sleep 0.5
 }
+
+# A reader for the pipe that is read, for the whole stream.
+(while :; do cat "$WORK/files/read.csv" > /dev/null 2>&1 || sleep 0.2; done) &
+READER_PID=$!
 
 start_program
 note "main window $MAIN at $MX,$MY ${MWIDTH}x$MHEIGHT"
@@ -444,6 +530,6 @@ while (($(date +%s) < END)); do
 done
 check_program
 check_answers
-STATUS="$(($(date +%s) - STARTED)) s, $ACTION_COUNT actions, $RESTARTS restarts after File, Exit"
+STATUS="$(($(date +%s) - STARTED)) s, $ACTION_COUNT actions, $RESTARTS restarts after File, Exit, $KILLS kills"
 grep -E -q "$SANITIZER_RE" "$APP_LOG" && fail "sanitizer report"
 echo "monkey: PASS (seed $SEED: $STATUS)"

@@ -1,7 +1,8 @@
 // The core's table of the property dialogs' fields (behind flowrig-run --set) against
 // the dialogs themselves: every field of every kind, set once in the dialog and Applied,
 // once through the table, from the same record, must give the same boxes and the same
-// records, the neighbours' included.
+// records, the neighbours' included; what the field's keys refuse when typed, --set
+// refuses with their box.
 
 #include "support/dialogs_fakes.h"
 
@@ -30,14 +31,17 @@ std::vector<FieldCase> all_cases()
             std::vector<std::string> values;
             switch (f.form) {
             case FieldForm::Text:
-            case FieldForm::Number: values = {"2", "1", "-1", "20", "7.5", "1e999"}; break;
+            case FieldForm::Number:
+                values = {"2", "1", "-1", "20", "7.5", "1e999", "abc", "0 "};
+                break;
             case FieldForm::Check: values = {"0", "1"}; break;
             case FieldForm::Options:
                 for (const OptionChoice& o : f.options)
                     values.push_back(o.name);
                 break;
             case FieldForm::Link:
-                values = {"Select", kind == Kind::Pump ? "Vessel 20" : "Pump 20"};
+                values = {"Select", kind == Kind::Pump ? "Vessel 20" : "Pump 20",
+                          kind == Kind::Vessel ? "Pump 1.5" : "Vessel 1.5"};
                 for (Kind other : kAllKinds)
                     if (other != kind)
                         values.push_back(std::string(kind_name(other)) + " 3");
@@ -71,14 +75,21 @@ bool same_sheet(const Flowsheet& a, const Flowsheet& b, QString& where)
     return true;
 }
 
-// The user's way to the value: paste into a field, click a box or an option, type a
-// kind into a combo and paste its number.
-void set_in_dialog(PropertyDialog* d, const ItemField& f, const std::string& value)
+// The user's way to the value: paste (or type) into a field, click a box or an
+// option, type a kind into a combo and paste (or type) its number.
+void set_in_dialog(PropertyDialog* d, const ItemField& f, const std::string& value,
+                   bool typed = false)
 {
     QString v = QString::fromStdString(value);
+    auto enter = [&](const char* name, const QString& text) {
+        if (typed)
+            type_into(d, name, text);
+        else
+            paste_into(d, name, text);
+    };
     switch (f.form) {
     case FieldForm::Text:
-    case FieldForm::Number: paste_into(d, f.control, v); break;
+    case FieldForm::Number: enter(f.control, v); break;
     case FieldForm::Check: {
         auto* box = d->findChild<QCheckBox*>(f.control);
         if (box->isChecked() != (value == "1"))
@@ -100,7 +111,7 @@ void set_in_dialog(PropertyDialog* d, const ItemField& f, const std::string& val
         size_t space = value.rfind(' ');
         type_into_combo(d, f.combo, v.left(int(std::min(space, value.size()))));
         if (space != std::string::npos)
-            paste_into(d, f.control, QString::fromStdString(value.substr(space + 1)));
+            enter(f.control, QString::fromStdString(value.substr(space + 1)));
         break;
     }
     }
@@ -141,20 +152,34 @@ private slots:
         set_in_dialog(d, *c.field, c.value);
         QVERIFY2(bench.messages.boxes.empty(), "the dialog refused the edit");
         apply(d);
+        std::vector<RecordingMessages::Box> expected = bench.messages.boxes;
+        Flowsheet expected_sheet = bench.ctx.sheet;
+        // Apply took it: --set still refuses what the field's keys refuse when typed,
+        // once, with their box, and stores nothing.
+        if (expected.empty()) {
+            set_in_dialog(d, *c.field, c.value, true);
+            if (!bench.messages.boxes.empty()) {
+                expected = {bench.messages.boxes[0]};
+                QCOMPARE(expected[0].text, std::string(kWrongInput));
+                expected_sheet = before;
+            }
+        }
 
         fakes::RecordingMessages messages;
         Flowsheet sheet = before;
-        bool stored = apply_field(sheet, c.kind, number, *c.field, c.value, messages);
+        std::optional<Refusal> refused = apply_field(sheet, c.kind, number, *c.field, c.value);
+        if (refused)
+            show_refusal(messages, *refused);
 
-        QCOMPARE(messages.boxes.size(), bench.messages.boxes.size());
+        QCOMPARE(messages.boxes.size(), expected.size());
         for (size_t i = 0; i < messages.boxes.size(); ++i) {
-            QCOMPARE(messages.boxes[i].text, bench.messages.boxes[i].text);
-            QCOMPARE(messages.boxes[i].title, bench.messages.boxes[i].title);
-            QCOMPARE(messages.boxes[i].icon, bench.messages.boxes[i].icon);
+            QCOMPARE(messages.boxes[i].text, expected[i].text);
+            QCOMPARE(messages.boxes[i].title, expected[i].title);
+            QCOMPARE(messages.boxes[i].icon, expected[i].icon);
         }
-        QCOMPARE(stored, messages.boxes.empty());
+        QCOMPARE(!refused, messages.boxes.empty());
         QString where;
-        QVERIFY2(same_sheet(sheet, bench.ctx.sheet, where), qPrintable(where));
+        QVERIFY2(same_sheet(sheet, expected_sheet, where), qPrintable(where));
     }
 
     // The combos refuse the dialog's own kind when it is picked; --set refuses it
@@ -168,8 +193,10 @@ private slots:
             pick(d, input.combo, kind_name(kind));
             fakes::RecordingMessages messages;
             Flowsheet sheet = bench.ctx.sheet;
-            QVERIFY(
-                !apply_field(sheet, kind, 0, input, std::string(kind_name(kind)) + " 1", messages));
+            std::optional<Refusal> refused =
+                apply_field(sheet, kind, 0, input, std::string(kind_name(kind)) + " 1");
+            QVERIFY(refused);
+            show_refusal(messages, *refused);
             QCOMPARE(messages.boxes.size(), size_t(1));
             QCOMPARE(bench.messages.boxes.size(), size_t(1));
             QCOMPARE(messages.boxes[0].text, bench.messages.boxes[0].text);

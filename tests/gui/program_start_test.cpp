@@ -9,12 +9,14 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QFile>
 #include <QLockFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
+#include <QTimer>
 #include <QUrl>
 
 #include <memory>
@@ -210,6 +212,57 @@ private slots:
         QVERIFY(begins(QString::fromUtf8(p.readAllStandardOutput()), out));
         // Qt may add its own warnings to standard error.
         QVERIFY(QString::fromUtf8(p.readAllStandardError()).contains(err));
+    }
+
+    // A script closing the window while the splash shows (wmctrl -c, xdotool
+    // windowclose): the request is ignored, and the window that comes up is whole.
+    void aCloseDuringTheSplashLeavesAWholeWindow()
+    {
+        FakeApp app;
+        StartOptions o = options();
+        o.window.splash_ms = 400;
+        bool closed_early = false;
+        QTimer::singleShot(100, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->objectName() == "Form1") {
+                    QCloseEvent close;
+                    QCoreApplication::sendEvent(w, &close);
+                    closed_early = true;
+                }
+        });
+        QString out, err;
+        QTextStream o_out(&out), o_err(&err);
+        Started s = start_program(app.ctx, {"flowrig"}, o, o_out, o_err);
+        QVERIFY(closed_early);
+        QVERIFY(s.window);
+        QVERIFY(!s.window->shutting_down());
+        QVERIFY(s.window->isVisible());
+        // Unsaved work still gets its question when the window is closed later.
+        s.window->run_command("mnupump");
+        app.messages.answers.push_back(MsgAnswer::Cancel);
+        QVERIFY(!s.window->close());
+        QCOMPARE(app.messages.boxes.size(), size_t(1));
+        QVERIFY(!s.window->shutting_down());
+        QVERIFY(s.window->isVisible());
+    }
+
+    // A display that cannot be reached: one sentence and status 1, not Qt's abort.
+    void anUnreachableDisplayEndsWithOneSentence()
+    {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "XAUTHORITY"})
+            env.remove(name);
+        env.insert("DISPLAY", ":64999"); // no server listens there
+        env.insert("ASAN_OPTIONS", "detect_leaks=0");
+        p.setProcessEnvironment(env);
+        p.start(FLOWRIG_BINARY, {});
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 1);
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        QCOMPARE(err.count('\n'), 1);
+        QVERIFY2(err.startsWith("flowrig: the display :64999 cannot be reached"), qPrintable(err));
     }
 };
 

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLockFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -18,6 +19,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace flowrig;
@@ -92,6 +94,8 @@ private:
         s.window->run_command("mnupump");
         s.window->context().sheet.at(attr::kDragMark, slot_of(Kind::Pump, 0)) = Cell("y");
     }
+
+    static QLabel* note(Started& s) { return s.window->findChild<QLabel*>("recovery_state"); }
 
     // A design left behind by a program that was killed.
     void leave_copy_of_edited_design()
@@ -213,13 +217,102 @@ private slots:
 
         FakeApp app;
         Started s = start(app);
-        QVERIFY(!s.recovery->keeps_copy());
+        // It keeps a copy of its own work, under its process's number.
+        QVERIFY(s.recovery->keeps_copy());
+        const QString own = s.recovery->path();
+        QCOMPARE(QFileInfo(own).fileName(),
+                 QString("recovery-%1.pro").arg(QCoreApplication::applicationPid()));
+        QVERIFY(s.recovery->not_kept().isEmpty());
+        QVERIFY(!note(s)); // the window looks as it always does
         QVERIFY(app.messages.boxes.empty());
         edit(s);
         s.recovery->save_now();
         s.recovery->wait_for_writer();
+        QCOMPARE(read_all(own).toStdString(),
+                 recovery_bytes(Flowsheet(app.ctx.sheet), app.ctx.settings));
         s.window.reset();
         QCOMPARE(read_all(copy()), before);
+        QVERIFY(!QFile::exists(own)); // a clean end removes it
+    }
+
+    // Copies no running program keeps are offered at the next start: the own copy of
+    // a program that crashed while another held the shared one, and the shared copy
+    // when a directory stands where its lock should be.
+    void copiesNoProgramKeepsAreOffered_data()
+    {
+        QTest::addColumn<bool>("lock_is_a_directory");
+        QTest::newRow("a crashed second program's copy") << false;
+        QTest::newRow("the shared copy behind a broken lock") << true;
+    }
+
+    void copiesNoProgramKeepsAreOffered()
+    {
+        QFETCH(bool, lock_is_a_directory);
+        leave_copy_of_edited_design();
+        const QByteArray left = read_all(copy());
+        QString orphan = copy();
+        if (lock_is_a_directory) {
+            QVERIFY(QDir().mkpath(copy() + ".lock"));
+        } else {
+            pid_t ended = ::fork();
+            if (ended == 0)
+                ::_exit(0);
+            ::waitpid(ended, nullptr, 0);
+            orphan = dir_.filePath(QString("state/recovery-%1.pro").arg(ended));
+            QVERIFY(QFile::rename(copy(), orphan));
+            QFile(orphan + ".lock").open(QIODevice::WriteOnly);
+        }
+
+        FakeApp app;
+        app.messages.answers.push_back(MsgAnswer::Yes);
+        Started s = start(app);
+        QVERIFY(s.recovery->keeps_copy());
+        QCOMPARE(app.messages.boxes.size(), size_t(1));
+        QVERIFY(app.messages.last().starts_with("Flowrig did not close properly."));
+        QVERIFY(s.window->canvas()->icon(Kind::Pump, 0)->isVisible());
+        // The copy is now this program's, kept until the design is saved.
+        QCOMPARE(read_all(s.recovery->path()), left);
+        QVERIFY(!QFile::exists(orphan + ".lock") || lock_is_a_directory);
+        s.window.reset();
+        QDir(copy() + ".lock").removeRecursively();
+    }
+
+    // A program killed half way through writing its copy left a temporary file.
+    void theStartSweepsTemporariesOfEndedPrograms()
+    {
+        pid_t ended = ::fork();
+        if (ended == 0)
+            ::_exit(0);
+        ::waitpid(ended, nullptr, 0);
+        QVERIFY(QDir().mkpath(state()));
+        const QStringList left = {QString(".recovery.pro.%1-0.tmp").arg(ended),
+                                  QString(".recovery-%1.pro.%1-3.tmp").arg(ended)};
+        for (const QString& name : left)
+            QFile(QDir(state()).filePath(name)).open(QIODevice::WriteOnly);
+        FakeApp app;
+        Started s = start(app);
+        QVERIFY(QDir(state()).entryList({"*.tmp"}, QDir::Files | QDir::Hidden).isEmpty());
+    }
+
+    // No place for a copy: the status bar says the work is not kept.
+    void workThatIsNotKeptIsShown()
+    {
+        QFile blocker(dir_.filePath("not-a-dir"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        FakeApp app;
+        StartOptions o = options();
+        o.recovery_dir = dir_.filePath("not-a-dir/state");
+        QString out, err;
+        QTextStream ot(&out), et(&err);
+        CapturedStderr captured(dir_.filePath("stderr.txt"));
+        Started s = start_program(app.ctx, {"flowrig"}, o, ot, et);
+        QVERIFY(!s.recovery->keeps_copy());
+        QVERIFY(!s.recovery->not_kept().isEmpty());
+        QVERIFY(note(s) && note(s)->isVisibleTo(s.window.get()));
+        QCOMPARE(note(s)->text(), QString(kNotKeptText));
+        QVERIFY(app.messages.boxes.empty());
+        QCOMPARE(captured.text().count("not kept for recovery"), 1);
     }
 
     void aFailedWriteIsLoggedOnceAndShowsNoBox()
@@ -237,8 +330,16 @@ private slots:
         QString text = captured.text();
         QCOMPARE(text.count("recovery copy"), 1);
         QVERIFY(app.messages.boxes.empty());
-        s.window.reset();
+        // The status bar says so until a copy is written again.
+        QTRY_VERIFY(note(s) && note(s)->isVisibleTo(s.window.get()));
+        QVERIFY(s.recovery->not_kept().contains("cannot write the recovery copy"));
         QDir(copy()).removeRecursively();
+        s.window->run_command("mnupump");
+        s.recovery->save_now();
+        s.recovery->wait_for_writer();
+        QTRY_VERIFY(!note(s)->isVisibleTo(s.window.get()));
+        QVERIFY(s.recovery->not_kept().isEmpty());
+        s.window.reset();
     }
 };
 

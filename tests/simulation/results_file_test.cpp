@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -91,6 +94,59 @@ TEST(ResultsFileTest, ACaptureCutShortIsTakenBackWhole)
     waitpid(child, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_EQ(contents(p), first); // not a byte of the failed capture
+}
+
+// Runs `body` in a child and gives its exit status, or -1 when it did not end
+// within five seconds (it is killed then): a write that blocks for good fails the
+// test instead of hanging it.
+int in_child(const std::function<int()>& body)
+{
+    pid_t child = fork();
+    if (child == 0)
+        _exit(body());
+    for (int waited = 0; waited < 500; ++waited) {
+        int status = 0;
+        if (waitpid(child, &status, WNOHANG) == child)
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        usleep(10000);
+    }
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    return -1;
+}
+
+TEST(ResultsFileTest, APipeIsWrittenWhenReadAndRefusedWithoutAReader)
+{
+    TempDir dir;
+    const fs::path fifo = dir.path / "data.fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+
+    // Nobody reads: the capture fails at once and says why.
+    for (bool append : {false, true})
+        EXPECT_EQ(in_child([&] {
+                      DiskResultsFile file;
+                      bool written = file.write(fifo.string(), "\"line\"\r\n", append);
+                      return !written && file.failure_reason() == "no program reads the pipe" ? 0
+                                                                                              : 1;
+                  }),
+                  0)
+            << (append ? "appending" : "from empty");
+
+    // A reader gets the capture; once it has gone the next capture fails.
+    EXPECT_EQ(in_child([&] {
+                  int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+                  DiskResultsFile file;
+                  if (!file.write(fifo.string(), "\"one\"\r\n", false))
+                      return 1;
+                  char got[16] = {};
+                  if (read(reader, got, sizeof got) != 7 || std::string(got) != "\"one\"\r\n")
+                      return 2;
+                  close(reader);
+                  bool written = file.write(fifo.string(), "\"two\"\r\n", true);
+                  return !written && file.failure_reason() == "no program reads the pipe" ? 0 : 3;
+              }),
+              0);
+    EXPECT_TRUE(fs::is_fifo(fifo));
 }
 
 TEST(ResultsFileTest, TheFailureTextNamesFileReasonAndTime)

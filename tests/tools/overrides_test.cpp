@@ -78,6 +78,9 @@ protected:
 };
 
 constexpr const char* kBelowZero = "One or more values are set to below zero, adjust the value(s)";
+constexpr const char* kWrongInput = "Flowrig: Wrong input, try again!\n";
+// 2 followed by 308 zeros: beyond the largest double.
+const std::string kHuge = "2" + std::string(308, '0');
 constexpr const char* kAboveNineteen = "One or more Equipment numbers is set to greater then 19, 0 "
                                        "to 19 is the allowed equipment numbers";
 
@@ -176,6 +179,17 @@ TEST_F(OverridesTest, RefusedValuesStopBeforeTheRun)
         {{"Vessel 0.volume=1e999"},
          64,
          "Flowrig: Error : Calculation overflow has occured, adjust data\n"},
+        // What the field's keys refuse, were the value typed there: after Apply's checks,
+        // the dialog's warning.
+        {{"Pump 0.manual=abc"}, 64, kWrongInput},
+        {{"Pump 0.manual=4O"}, 64, kWrongInput},
+        {{"Pump 0.manual= 40"}, 64, kWrongInput},
+        {{"Pump 0.tank_number=1.5"}, 64, kWrongInput},
+        {{"Flowmeter 0.flow_in=-5"}, 64, kWrongInput},
+        {{"Flowmeter 0.flow_in=1e3"}, 64, kWrongInput},
+        {{"Control Valve 0.tank_level_level=-5"}, 64, kWrongInput},
+        {{"Vessel 0.input=Flowmeter 0.5"}, 64, kWrongInput},
+        {{"Vessel 0.input=Flowmeter x"}, 64, kWrongInput},
         // A good override before a refused one is no help: nothing runs.
         {{"Pump 0.manual=40", "Pump 0.manual=-1"}, 64, std::string("Pump: ") + kBelowZero + "\n"},
         // Names and shapes --set does not know, read before the design.
@@ -191,6 +205,18 @@ TEST_F(OverridesTest, RefusedValuesStopBeforeTheRun)
         {{"settings.decimals=3"},
          64,
          usage("settings.decimals takes .00, .000, .0000, .00000 or .000000, not '3'")},
+        // A number beyond the number range, which every use of the setting would stop at.
+        {{"settings.process_time=" + kHuge},
+         64,
+         usage("settings.process_time takes a number between -1.8e308 and 1.8e308, not '" + kHuge +
+               "'")},
+        {{"settings.capture_interval=1e999"},
+         64,
+         usage("settings.capture_interval takes a number between -1.8e308 and 1.8e308, not "
+               "'1e999'")},
+        {{"settings.cell_width=-1e400"},
+         64,
+         usage("settings.cell_width takes a number between -1.8e308 and 1.8e308, not '-1e400'")},
         {{"Pump 0.high_level=yes"}, 64, usage("Pump 0.high_level takes 0 or 1, not 'yes'")},
         {{"Valve 0.adjustments=auto"},
          64,
@@ -258,6 +284,13 @@ TEST_F(OverridesTest, HelpFieldsListsEveryKindAndTheSettings)
          {"\nPump\n", "\nVessel\n", "\nFlowmeter\n", "\nControl Valve\n", "\nValve\n",
           "  manual                  a number                    \"Manually  (100)%\"\n",
           "  output_2                Select | KIND N             \"Output item 2 :\"\n",
+          // What each field takes, as its keys and Apply's checks let it.
+          "  position                0 or 2                      \"Position :\"\n",
+          "  position                0, 1 or 2                   \"Position :\"\n",
+          "  tank_number             a whole number, 0 to 19     \"Tank Number :\"\n",
+          "  time_minute             a whole number              \"Time : / Minute\"\n",
+          "  manual_open             any text                    \"Manually (100%): / Open %\"\n",
+          "  high_level              0 or 1                      \"High Level \"\n",
           "  capture_interval        seconds                     "
           "\"Capture results intervals (seconds):\"\n"})
         EXPECT_NE(o.str().find(line), std::string::npos) << line;
