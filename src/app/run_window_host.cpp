@@ -9,11 +9,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace flowrig {
 
-RunWindowHost::RunWindowHost(RunSession& session, QTableWidget* grid,
-                             std::array<QLabel*, 6> panels, QObject* parent)
+RunWindowHost::RunWindowHost(RunSession& session, QTableWidget* grid, std::array<QLabel*, 6> panels,
+                             QObject* parent)
     : QObject(parent), session_(session), grid_(grid), panels_(panels)
 {
     timer_.setSingleShot(true);
@@ -55,8 +56,7 @@ void RunWindowHost::turn()
     if (going) {
         session_.before_events();
         arm();
-    }
-    else
+    } else
         emit run_ended();
 }
 
@@ -64,13 +64,14 @@ void RunWindowHost::arm()
 {
     if (!session_.running())
         return;
-    const double due = session_.next_pass_due();
-    if (woken_ || !std::isfinite(due)) {
-        // Paused: the next pass comes with a command.
-        if (woken_)
-            timer_.start(0);
+    if (woken_) {
+        timer_.start(0);
         return;
     }
+    const double due = session_.next_pass_due();
+    // Paused: the next pass comes with a command.
+    if (due == std::numeric_limits<double>::infinity())
+        return;
     const double wait = session_.clock().real().real_seconds_until(due);
     timer_.start(wait > 0 ? static_cast<int>(std::min(std::ceil(wait * 1000.0), 3600000.0)) : 0);
 }
