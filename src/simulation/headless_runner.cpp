@@ -133,6 +133,7 @@ int HeadlessRunner::run()
     settings.start = start_;
     settings.speed = 1.0;
     settings.icons = IconRule::Marked;
+    session.set_scenario(scenario_);
     // The run's own loop: from one due pass to the next, at once or (realtime) in
     // step with the real clock.
     if (session.start(settings)) {
@@ -160,6 +161,12 @@ const RunHistory& HeadlessRunner::history() const
 {
     static const RunHistory none;
     return parts_ ? parts_->session.history() : none;
+}
+
+const std::vector<FiredEvent>& HeadlessRunner::fired() const
+{
+    static const std::vector<FiredEvent> none;
+    return parts_ ? parts_->session.fired() : none;
 }
 
 std::optional<CaptureFailure> HeadlessRunner::capture_failure() const

@@ -414,9 +414,9 @@ void GridRefresher::refresh(ResultsGrid& grid)
                 const double number = c.number_value();
                 if (e.known && std::memcmp(&number, &e.shown, sizeof number) == 0)
                     continue;
-                format_into(grid.cells_[static_cast<size_t>(e.row * ResultsGrid::kColumns +
-                                                            e.column)],
-                            number, pic);
+                format_into(
+                    grid.cells_[static_cast<size_t>(e.row * ResultsGrid::kColumns + e.column)],
+                    number, pic);
                 e.shown = number;
                 e.known = true;
             } else {
@@ -432,7 +432,8 @@ void GridRefresher::refresh(ResultsGrid& grid)
         // The items no longer fit the rows of the set-up.
         if (e.row >= rows)
             throw RunError(err::kOutOfBounds);
-        std::string& out = grid.cells_[static_cast<size_t>(e.row * ResultsGrid::kColumns + e.column)];
+        std::string& out =
+            grid.cells_[static_cast<size_t>(e.row * ResultsGrid::kColumns + e.column)];
         if (!e.cell) {
             if (!e.known) {
                 out = e.text;

@@ -101,8 +101,8 @@ private:
         bool known = false; // the grid holds this entry's text now
     };
     std::vector<Entry> entries_;
-    std::vector<std::size_t> values_;  // the entries that are values
-    std::vector<std::size_t> unsure_;  // values whose cells held no number at the layout
+    std::vector<std::size_t> values_; // the entries that are values
+    std::vector<std::size_t> unsure_; // values whose cells held no number at the layout
     std::size_t texts_unknown_ = 0;   // texts not written since the layout or the clearing
     int decimals_ = 0;
     int min_whole_ = 0;

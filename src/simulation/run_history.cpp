@@ -113,6 +113,20 @@ void RunHistory::record(std::int64_t seconds, const Flowsheet& sheet)
     ++recorded_;
 }
 
+void RunHistory::note_event(std::int64_t seconds, const std::string& text)
+{
+    std::string& at = events_[seconds];
+    if (!at.empty())
+        at += "; ";
+    at += text;
+}
+
+std::string RunHistory::events_at(std::int64_t seconds) const
+{
+    auto it = events_.find(seconds);
+    return it == events_.end() ? std::string() : it->second;
+}
+
 void RunHistory::clear()
 {
     series_.clear();
@@ -125,6 +139,8 @@ void RunHistory::clear()
     rows_ = 0;
     first_ = 0;
     recorded_ = 0;
+    event_column_ = false;
+    events_.clear();
     ++generation_;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "simulation/run_end.h"
+#include "simulation/run_plan.h"
 
 #include <cstdint>
 #include <string>
@@ -34,6 +35,11 @@ public:
     // The run's log and history moved on (after a shown step, at the start and end
     // of a run, after clear data).
     virtual void progress() {}
+    // An item's fault began or ended (FaultKind::None) in the run.
+    virtual void fault(int /*slot*/, FaultKind /*kind*/) {}
+    // A scenario's note that waits for the user: the run pauses after this step.
+    // An observer that shows nothing lets the run go on.
+    virtual void prompt(const std::string& /*text*/) {}
     // The run has ended; with `redraw_lines` the connection lines go back to the
     // standard colour (a run that reached its process time).
     virtual void ended(const RunResult& /*result*/, bool /*redraw_lines*/) {}

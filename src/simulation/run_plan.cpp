@@ -104,12 +104,11 @@ bool text_is(const Cell& c, std::string_view text)
 }
 
 // The run values: the cells a step writes.
-constexpr int kRunAttributes[] = {attr::kFlowIn, attr::kVolume, attr::kFlowOut,
-                                  attr::kVesselLevel};
+constexpr int kRunAttributes[] = {attr::kFlowIn, attr::kVolume, attr::kFlowOut, attr::kVesselLevel};
 constexpr int run_index(int attribute)
 {
-    return attribute == attr::kFlowIn   ? 0
-           : attribute == attr::kVolume ? 1
+    return attribute == attr::kFlowIn    ? 0
+           : attribute == attr::kVolume  ? 1
            : attribute == attr::kFlowOut ? 2
                                          : 3;
 }
@@ -147,7 +146,8 @@ RunPlan::RunPlan(Flowsheet& sheet, Messages& messages, FlowPainter& painter, Clo
                 &sheet_.at(a, s);
 }
 
-RunPlan::InProgress::InProgress(RunPlan& p, int sl) : plan(p), slot(sl), outer(p.state_.current_slot)
+RunPlan::InProgress::InProgress(RunPlan& p, int sl)
+    : plan(p), slot(sl), outer(p.state_.current_slot)
 {
     plan.in_progress_[static_cast<size_t>(slot)] = true;
     plan.state_.current_slot = slot;
@@ -314,14 +314,13 @@ bool RunPlan::refresh()
 
 double RunPlan::run_value(int attribute, int slot) const
 {
-    return cell_number(*run_cells_[static_cast<size_t>(slot)][static_cast<size_t>(
-        run_index(attribute))]);
+    return cell_number(
+        *run_cells_[static_cast<size_t>(slot)][static_cast<size_t>(run_index(attribute))]);
 }
 
 void RunPlan::set(int attribute, int slot, double value)
 {
-    *run_cells_[static_cast<size_t>(slot)][static_cast<size_t>(run_index(attribute))] =
-        Cell(value);
+    *run_cells_[static_cast<size_t>(slot)][static_cast<size_t>(run_index(attribute))] = Cell(value);
 }
 
 void RunPlan::colour(const Item& item, const Operand& end_x, const Operand& end_y, double flow)
@@ -492,9 +491,7 @@ bool RunPlan::starting_step(int s)
 
     switch (it.out1.to) {
     case Link::To::Nothing: return true;
-    case Link::To::OwnKind:
-        messages_.plain(flowmeter_output_message(it.number));
-        return false;
+    case Link::To::OwnKind: messages_.plain(flowmeter_output_message(it.number)); return false;
     case Link::To::Item: break;
     }
     int t = target(it.out1);
@@ -550,8 +547,7 @@ int RunPlan::pump_step(const Item& it)
         }
         if (get(it.high_rule) == 1.0) {
             if (run_value(attr::kVesselLevel, target(it.vessel)) >= get(it.high_level))
-                set(attr::kFlowOut, s,
-                    share(run_value(attr::kFlowOut, s), get(it.high_out)));
+                set(attr::kFlowOut, s, share(run_value(attr::kFlowOut, s), get(it.high_out)));
         }
         if (get(it.low_rule) == 1.0) {
             if (run_value(attr::kVesselLevel, target(it.vessel)) <= get(it.low_level))
@@ -608,8 +604,7 @@ int RunPlan::vessel_step(const Item& it)
     case Kind::DivertValve: {
         double out1 = run_value(attr::kDivertOutput1Flow, d);
         double out2 = run_value(attr::kDivertOutput2Flow, d);
-        v = out1 <= 0 && out2 <= 0 ? sum(v, in)
-                                   : difference(difference(sum(v, in), out1), out2);
+        v = out1 <= 0 && out2 <= 0 ? sum(v, in) : difference(difference(sum(v, in), out1), out2);
         break;
     }
     case Kind::Flowmeter:
@@ -636,8 +631,7 @@ int RunPlan::control_step(const Item& it)
             set(attr::kFlowOut, s, share(in, get(it.manual_open)));
         if (get(it.time_rule) == -1.0) {
             double from = sum(state_.run_start_minute, get(it.minutes));
-            set(attr::kFlowOut, s,
-                clock_minute() >= from ? share(in, get(it.time_open)) : in);
+            set(attr::kFlowOut, s, clock_minute() >= from ? share(in, get(it.time_open)) : in);
         }
         if (get(it.level_rule) == -1.0)
             set(attr::kFlowOut, s,

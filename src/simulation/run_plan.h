@@ -83,12 +83,12 @@ private:
         bool input_linked = false;  // the starting flowmeter's input kind names a kind
         Link input;                 // the starting flowmeter's input item
         Link out1, out2;
-        Operand position;                // 33, compared with the end position
-        Operand anchor_x, anchor_y;      // 19, 20
-        Operand in_end_x, in_end_y;      // 21, 22
-        Operand end_x, end_y;            // 23, 24
-        Operand end2_x, end2_y;          // 25, 26
-        Link vessel;                     // 2, the watched vessel
+        Operand position;                      // 33, compared with the end position
+        Operand anchor_x, anchor_y;            // 19, 20
+        Operand in_end_x, in_end_y;            // 21, 22
+        Operand end_x, end_y;                  // 23, 24
+        Operand end2_x, end2_y;                // 25, 26
+        Link vessel;                           // 2, the watched vessel
         Operand level_rule, level, level_open; // 1, 3, 4 (flowmeter, control and divert valve)
         Operand time_rule, minutes, time_open; // 9, 10, 11 (divert valve 5, 6, 7)
         Operand manual, manual_open; // flowmeter 5, 18; pump 9, 10; control 34, 35; divert 8, 9

@@ -4,6 +4,7 @@
 #include "model/report_error.h"
 #include "model/run_error.h"
 
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -115,6 +116,7 @@ bool RunSession::start(const RunSettings& settings)
     ending_box_.clear();
     last_display_ = -1e300;
     display_behind_ = false;
+    time_behind_ = false;
     last_step_ = 0;
     waiting_ = false;
     yielded_ = false;
@@ -189,6 +191,10 @@ void RunSession::begin_run(const RunSettings& settings)
     }
 
     plan_.compile();
+    plan_.clear_faults();
+    next_event_ = 0;
+    ramps_.clear();
+    fired_.clear();
     lay_out_grid();
     state_.elapsed_minutes = 0.0;
     WallTime now = clock_.wall_time();
@@ -200,6 +206,7 @@ void RunSession::begin_run(const RunSettings& settings)
         sheet_, [this](int slot) { return icon_shown(slot); },
         expected >= 1.0 && expected < RunHistory::kKeptRows ? static_cast<std::int64_t>(expected)
                                                             : RunHistory::kKeptRows);
+    history_.set_event_column(scenario_.has_value());
     capture_.begin_run();
     observer_->progress();
 }
@@ -260,8 +267,10 @@ bool RunSession::before_wait()
         clock_.advance_to(due_);
     }
     WallTime wall = clock_.wall_time();
-    if (show_)
+    if (show_) {
         observer_->status(6, time_text(wall));
+        time_behind_ = false;
+    }
     // One reading of the clock per pass: the step after the wait is due by the same
     // reading that measured the elapsed minutes, as in a loop that never waits.
     clock_now_ = clock_.monotonic_seconds();
@@ -276,7 +285,7 @@ bool RunSession::before_wait()
     const bool waits = next_due_ > clock_.real().monotonic_seconds();
     yielded_ = show_ || waits;
     // A run that stands still (paused, or between slow steps) shows where it is.
-    if (waits && display_behind_)
+    if (waits && (display_behind_ || time_behind_))
         show_display();
     waiting_ = true;
     return true;
@@ -296,6 +305,7 @@ void RunSession::show_display()
     if (!observer_->shows())
         return;
     display_behind_ = false;
+    time_behind_ = false;
     observer_->status(6, time_text(clock_.wall_time()));
     bring_grid_up_to_date();
     trap(run_messages_, [&] { observer_->grid(grid_); });
@@ -307,12 +317,15 @@ bool RunSession::run_step(bool show)
     ++result_.steps;
     last_step_ = step_count_;
     plan_.set_steady_clock(!clock_.follows_real());
+    if (scenario_)
+        fire_events();
     if (!plan_.starting_step(start_slot_)) {
         int number = start_slot_ - kind_info(Kind::Flowmeter).slot_base;
         end(RunEnd::Flowmeter, flowmeter_output_message(number));
         return false;
     }
     refresh_grid(show);
+    time_behind_ = true;
     history_.record(step_count_, sheet_);
     observer_->stepped(step_count_);
     if (show)
@@ -413,6 +426,128 @@ void RunSession::design_may_have_changed()
     bool changed = plan_.refresh();
     if (changed || shown_items() != grid_items_)
         lay_out_grid();
+}
+
+namespace {
+
+// A ramp's value as a field takes it: fixed with at most six decimals.
+std::string value_text(double value)
+{
+    char buf[64];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, 6);
+    if (ec != std::errc())
+        return "0";
+    std::string text(buf, end);
+    while (text.back() == '0')
+        text.pop_back();
+    if (text.back() == '.')
+        text.pop_back();
+    return text == "-0" ? "0" : text;
+}
+
+} // namespace
+
+void RunSession::note_event(const std::string& item, const std::string& text)
+{
+    fired_.push_back(FiredEvent{step_count_, item, text});
+    history_.note_event(step_count_, item.empty() ? text : item + " " + text);
+    log_.add(step_count_, item, text);
+    observer_->message(item, text);
+}
+
+bool RunSession::apply_value(const FieldAssignment& assignment, const std::string& value)
+{
+    FieldAssignment a = assignment;
+    a.value = value;
+    std::optional<Refusal> refused = apply_item_assignment(sheet_, a);
+    if (refused)
+        note_event(item_label(slot_of(a.kind, a.number)),
+                   "refused " + a.target + "=" + value +
+                       (refused->text.empty() ? std::string() : ": " + refused->text));
+    return !refused;
+}
+
+void RunSession::fire(const ScenarioEvent& e)
+{
+    const std::string item = e.kind == EventKind::Note ? std::string() : item_label(e.slot);
+    const std::string what =
+        e.kind == EventKind::Set ? "set " + std::string(e.set.field->name) + "=" + e.set.value : "";
+    switch (e.kind) {
+    case EventKind::Set:
+        if (e.ramp <= 0) {
+            note_event(item, what);
+            apply_value(e.set, e.set.value);
+            return;
+        }
+        {
+            Ramp r;
+            r.event = &e;
+            try {
+                r.from = sheet_.at(e.set.field->attribute, e.slot).leading_number();
+                r.to = Cell(e.set.value).leading_number();
+            } catch (const RunError&) {
+            }
+            r.begin = e.at;
+            r.end = e.at + e.ramp;
+            ramps_.push_back(r);
+            note_event(item, what + " over " + scenario_time_text(e.ramp));
+        }
+        return;
+    case EventKind::Fault:
+        plan_.set_fault(e.slot, e.fault);
+        note_event(item, std::string(fault_name(e.fault)) + " began");
+        observer_->fault(e.slot, e.fault);
+        return;
+    case EventKind::Clear: {
+        FaultKind was = plan_.fault(e.slot);
+        plan_.set_fault(e.slot, FaultKind::None);
+        note_event(item, was == FaultKind::None ? "clear: no fault"
+                                                : std::string(fault_name(was)) + " ended");
+        observer_->fault(e.slot, FaultKind::None);
+        return;
+    }
+    case EventKind::Note:
+        note_event("", e.note);
+        if (e.pause && observer_->shows()) {
+            pause_after_step_ = true;
+            observer_->prompt(e.note);
+        }
+        return;
+    }
+}
+
+void RunSession::fire_events()
+{
+    const std::vector<ScenarioEvent>& events = scenario_->events;
+    bool wrote = false;
+    while (next_event_ < events.size() && events[next_event_].at <= step_count_) {
+        const ScenarioEvent& e = events[next_event_++];
+        fire(e);
+        wrote = wrote || e.kind == EventKind::Set;
+    }
+    for (auto r = ramps_.begin(); r != ramps_.end();) {
+        const std::int64_t now = std::min(step_count_, r->end);
+        if (now > r->begin) {
+            const double share =
+                static_cast<double>(now - r->begin) / static_cast<double>(r->end - r->begin);
+            apply_value(r->event->set, now == r->end
+                                           ? r->event->set.value
+                                           : value_text(r->from + (r->to - r->from) * share));
+            wrote = true;
+        }
+        r = now >= r->end ? ramps_.erase(r) : r + 1;
+    }
+    // The plan holds numbers read from the cells that were just written.
+    if (wrote && (plan_.refresh() || shown_items() != grid_items_))
+        lay_out_grid();
+}
+
+void RunSession::set_fault(int slot, FaultKind kind)
+{
+    if (!running() || slot < 0 || slot >= kSlotCount)
+        return;
+    plan_.set_fault(slot, kind);
+    observer_->fault(slot, kind);
 }
 
 void RunSession::pause()

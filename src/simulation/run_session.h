@@ -12,13 +12,22 @@
 #include "simulation/run_observer.h"
 #include "simulation/run_plan.h"
 #include "simulation/run_settings.h"
+#include "simulation/scenario.h"
 #include "simulation/steps.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace flowrig {
+
+// An event of a scenario as it fired in a run.
+struct FiredEvent {
+    std::int64_t seconds = 0; // process time of the step it came before
+    std::string item;         // "Pump 0"; empty for a note
+    std::string text;         // "set Pump 0.manual=40", "trip began", ...
+};
 
 enum class SessionState {
     Idle,    // no run yet
@@ -90,6 +99,20 @@ public:
     void set_capture_interval(const Cell& seconds) { settings_.capture_interval = seconds; }
     void set_number_format(const std::string& picture);
 
+    // The scenario the runs from now on play (none: runs as they always were). Its
+    // events fire before the steps at their times; the items it names must be placed.
+    void set_scenario(std::optional<Scenario> scenario)
+    {
+        if (!running())
+            scenario_ = std::move(scenario);
+    }
+    const std::optional<Scenario>& scenario() const { return scenario_; }
+    // The events of the last run's scenario that fired, in order.
+    const std::vector<FiredEvent>& fired() const { return fired_; }
+    // An item's fault from now on (FaultKind::None clears it); a run in progress only.
+    void set_fault(int slot, FaultKind kind);
+    FaultKind fault(int slot) const { return plan_.fault(slot); }
+
     SessionState session_state() const { return session_state_; }
     bool running() const
     {
@@ -124,6 +147,11 @@ private:
     };
 
     void begin_run(const RunSettings& settings);
+    // The scenario's events due by the step about to run, and its ramps.
+    void fire_events();
+    void fire(const ScenarioEvent& event);
+    void note_event(const std::string& item, const std::string& text);
+    bool apply_value(const FieldAssignment& assignment, const std::string& value);
     bool before_wait();
     bool after_wait();
     bool run_step(bool show);
@@ -157,6 +185,17 @@ private:
     RunLog log_;
     RunHistory history_;
 
+    // A ramp in progress: the field goes linearly from `from` to `to` by `end`.
+    struct Ramp {
+        const ScenarioEvent* event = nullptr;
+        double from = 0, to = 0;
+        std::int64_t begin = 0, end = 0;
+    };
+    std::optional<Scenario> scenario_;
+    std::size_t next_event_ = 0;
+    std::vector<Ramp> ramps_;
+    std::vector<FiredEvent> fired_;
+
     SessionState session_state_ = SessionState::Idle;
     RunResult result_;
     RunSettings settings_;
@@ -171,6 +210,9 @@ private:
     double display_interval_ = 1.0 / 30.0;
     double last_display_ = -1e300;
     bool display_behind_ = false; // a step ran that the display has not shown
+    // A step ran after the current time was last shown: its panel shows the time
+    // from before that step (a pass shows the time before it waits for its step).
+    bool time_behind_ = false;
 
     // The pass that waits: what it measured before the wait, for the part after it.
     bool waiting_ = false;

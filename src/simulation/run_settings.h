@@ -20,13 +20,13 @@ enum class IconRule {
 // fields of the settings dialog are what the dialog shows at the start, and the
 // dialog hands on every later change of them.
 struct RunSettings {
-    std::string process_time_text = "1";          // the process-time field, minutes
+    std::string process_time_text = "1";         // the process-time field, minutes
     std::string data_file_text = "c:\\data.dat"; // the data-file field
-    bool applied = false;                         // (0,0): the run copies (1,0) into the field
-    Cell process_time = Cell(1.0);                // (1,0)
-    Cell capture_interval = Cell(0.0);            // (1,1), seconds
-    Cell cell_width = Cell(1350.0);               // (2,3), twips
-    std::string number_format = "##.00";          // (0,4)
+    bool applied = false;                        // (0,0): the run copies (1,0) into the field
+    Cell process_time = Cell(1.0);               // (1,0)
+    Cell capture_interval = Cell(0.0);           // (1,1), seconds
+    Cell cell_width = Cell(1350.0);              // (2,3), twips
+    std::string number_format = "##.00";         // (0,4)
     // The time of day of the run's start; by default the clock's. A run given one
     // keeps its own process time from it.
     std::optional<WallTime> start;

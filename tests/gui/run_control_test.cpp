@@ -10,6 +10,7 @@
 #include "files/design_file.h"
 #include "settings/ui/settings_dialog.h"
 #include "simulation/fakes.h"
+#include "simulation/sim_clock.h"
 #include "support/app_fakes.h"
 
 #include "run_main.h"
@@ -17,6 +18,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTableWidget>
@@ -158,6 +160,43 @@ private slots:
         QVERIFY(csv.startsWith("time,Flowmeter 0 Flow In,Flowmeter 0 Flow Out,Pump 0 Flow In,"));
         QCOMPARE(csv.count("\r\n"), 181);
         QVERIFY(csv.contains("\r\n00:00:01,100,100,100,50,50,7,"));
+    }
+
+    void stepOnceWithoutARunShowsTheTimeOfItsStep_data()
+    {
+        QTest::addColumn<QString>("speed");
+        QTest::newRow("Max") << "mnuspeedmax";
+        QTest::newRow("600x") << "mnuspeed600";
+        QTest::newRow("1x") << "mnuspeed1";
+    }
+
+    // F10 with no run: one step, then the run stands paused. The current time shows
+    // the time of that step at once, at Max as at 1x (the real clock stands still).
+    void stepOnceWithoutARunShowsTheTimeOfItsStep()
+    {
+        QFETCH(QString, speed);
+        Window win(ini());
+        win.open(write_chain(path("step.pro")));
+        win.settle("1", "0", path("step.dat"));
+        win.w->findChild<QAction*>(speed)->trigger();
+        const WallTime start = win.app.clock.now;
+        SimulatedClock at(start);
+        at.advance_by(1);
+        win.w->run_command("mnustep");
+        RunSession& session = win.run().session();
+        if (speed != "mnuspeedmax") { // the real clock moves on a second
+            QTimer::singleShot(50, [&] {
+                win.app.clock.seconds += 1.0;
+                win.app.clock.now = at.wall_time();
+            });
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(int(session.session_state()), int(SessionState::Paused), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(int(session.process_seconds()), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(win.w->status_panel(6)->text(),
+                                  QString::fromStdString(time_text(at.wall_time())), 500);
+        QCOMPARE(win.w->status_panel(2)->text(), QString::fromStdString(time_text(start)));
+        win.w->run_command("mnustop");
+        QTRY_VERIFY_WITH_TIMEOUT(!session.running(), 5000);
     }
 
     void runLogCountsRepeatsAndClearsWithClearData()
