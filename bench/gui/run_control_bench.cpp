@@ -19,8 +19,8 @@
 
 #include <QApplication>
 #include <QEventLoop>
-#include <QKeyEvent>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMainWindow>
 #include <QPainter>
@@ -181,10 +181,7 @@ void BM_KeyPressDuringHourAtMax(benchmark::State& state)
     state.counters["p99_wait_ms"] =
         waits.empty() ? 0 : waits[std::min(waits.size() - 1, waits.size() * 99 / 100)];
 }
-BENCHMARK(BM_KeyPressDuringHourAtMax)
-    ->Iterations(1)
-    ->UseRealTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeyPressDuringHourAtMax)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // Ten curves as the trends panel holds them.
 struct TenCurves {

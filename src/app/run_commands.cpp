@@ -349,20 +349,19 @@ RunCommands* wire_run(MainWindow& window)
     // No undo or redo while a run goes on: it reads the design at every step.
     QObject::connect(run, &RunCommands::running_changed, &window.editor(),
                      &DesignEditor::set_running);
-    QObject::connect(&window.editor(), &DesignEditor::changed, run,
-                     &RunCommands::settings_changed);
+    QObject::connect(&window.editor(), &DesignEditor::changed, run, &RunCommands::settings_changed);
     QObject::connect(&parts->host, &RunWindowHost::lines_redraw_requested, w,
                      [w] { w->canvas()->redraw_connections(); });
-    QObject::connect(&parts->host, &RunWindowHost::process_time_copied, w,
-                     [w](const QString& text) {
-                         w->settings_dialog()->process_time_field()->setText(text);
-                     });
+    QObject::connect(
+        &parts->host, &RunWindowHost::process_time_copied, w,
+        [w](const QString& text) { w->settings_dialog()->process_time_field()->setText(text); });
     QObject::connect(run, &RunCommands::about_to_start, w, [w] {
         if (!w->shutting_down())
             w->settings_dialog();
     });
-    QObject::connect(w, &MainWindow::settings_dialog_created, run,
-                     [w, run](SettingsDialog* dialog) { watch_settings_dialog(*w, *dialog, *run); });
+    QObject::connect(
+        w, &MainWindow::settings_dialog_created, run,
+        [w, run](SettingsDialog* dialog) { watch_settings_dialog(*w, *dialog, *run); });
     if (window.has_settings_dialog())
         watch_settings_dialog(window, *window.settings_dialog(), *run);
     QObject::connect(w, &MainWindow::shutdown_begun, run, &RunCommands::end_for_shutdown);

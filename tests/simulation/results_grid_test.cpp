@@ -126,8 +126,8 @@ namespace {
 TEST(ResultsGridTest, FixedCharsAreThoseOfToChars)
 {
     std::mt19937_64 random(5);
-    std::vector<double> values = {0,     0.005, 0.015, 0.125, 0.375,  2.5,     1e-7,   99.995,
-                                  1e14,  1e15,  1e20,  1e300, 0.4999, 1234.5, 49.995, 0.49};
+    std::vector<double> values = {0,    0.005, 0.015, 0.125, 0.375,  2.5,    1e-7,   99.995,
+                                  1e14, 1e15,  1e20,  1e300, 0.4999, 1234.5, 49.995, 0.49};
     for (int i = 0; i < 200000; ++i) {
         switch (i % 4) {
         case 0: values.push_back(std::uniform_real_distribution<double>(0, 1000)(random)); break;
@@ -142,7 +142,8 @@ TEST(ResultsGridTest, FixedCharsAreThoseOfToChars)
         for (int decimals = 0; decimals <= 6; ++decimals) {
             char a[400], b[400];
             char* end_a = fixed_chars(a, a + sizeof a, v, decimals);
-            auto [end_b, ec] = std::to_chars(b, b + sizeof b, v, std::chars_format::fixed, decimals);
+            auto [end_b, ec] =
+                std::to_chars(b, b + sizeof b, v, std::chars_format::fixed, decimals);
             ASSERT_TRUE(end_a && ec == std::errc());
             ASSERT_EQ(std::string(a, end_a), std::string(b, end_b)) << v << " to " << decimals;
         }

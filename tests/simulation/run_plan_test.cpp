@@ -59,8 +59,9 @@ struct Both {
         for (int s = 0; s < kSlotCount; ++s)
             for (int a = 0; a < kAttributeCount; ++a)
                 ASSERT_TRUE(plan.sheet.at(a, s) == reference.sheet.at(a, s))
-                    << "slot " << s << " attribute " << a << ": plan '" << plan.sheet.at(a, s).text()
-                    << "', cells '" << reference.sheet.at(a, s).text() << "'";
+                    << "slot " << s << " attribute " << a << ": plan '"
+                    << plan.sheet.at(a, s).text() << "', cells '" << reference.sheet.at(a, s).text()
+                    << "'";
     }
 };
 

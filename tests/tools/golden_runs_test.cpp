@@ -67,7 +67,8 @@ TEST(GoldenRunsTest, SameBytesAsBeforeThePlan)
 {
     const std::vector<GoldenRun> runs = golden_runs();
     ASSERT_GE(runs.size(), 10u);
-    const fs::path dir = fs::temp_directory_path() / ("flowrig-golden-" + std::to_string(::getpid()));
+    const fs::path dir =
+        fs::temp_directory_path() / ("flowrig-golden-" + std::to_string(::getpid()));
     for (const GoldenRun& run : runs) {
         SCOPED_TRACE(run.name);
         InDirectory here(dir / run.name);
