@@ -142,9 +142,11 @@ void Canvas::circle(double cx, double cy, double radius, const Pen& pen)
     stroke_done();
 }
 
-void Canvas::paint_design(QPainter& p, double twips_per_unit, double pen_scale) const
+void Canvas::paint_design(QPainter& p, double twips_per_unit, double pen_scale,
+                          bool vector_icons) const
 {
     ShapePainter shapes(p, twips_per_unit, pen_scale);
+    shapes.set_vector_icons(vector_icons);
     shapes.paint_drawing(ctx_.sheet, ctx_.msg());
     pool_.paint(shapes, ctx_.sheet);
 }
@@ -174,6 +176,8 @@ void Canvas::resizeEvent(QResizeEvent* event)
 }
 
 // ---- showing the design ----
+
+const Flowsheet& Canvas::sheet() const { return ctx_.sheet; }
 
 void Canvas::sync_from_sheet()
 {

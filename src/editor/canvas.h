@@ -58,8 +58,10 @@ public:
     const QImage& back_image() const { return back_; }
     // The drawing (connection lines, shapes), the shown icons and the labels onto
     // any painter, `twips_per_unit` twips per device unit; `pen_scale` device
-    // units per screen pixel of pen width. The background is not painted.
-    void paint_design(QPainter& painter, double twips_per_unit, double pen_scale = 1.0) const;
+    // units per screen pixel of pen width; the built-in icons as vectors when
+    // `vector_icons` is set. The background is not painted.
+    void paint_design(QPainter& painter, double twips_per_unit, double pen_scale = 1.0,
+                      bool vector_icons = false) const;
 
     // Editor state.
     DrawTool& tool() { return tool_; }
@@ -76,6 +78,9 @@ public:
     CanvasItem* text_label(int n) const { return pool_.label(n); }
     static QPointF icon_start(Kind kind, int n) { return ItemPool::icon_start(kind, n); }
     static QPointF label_start(int n) { return ItemPool::label_start(n); }
+
+    // The design the canvas shows.
+    const Flowsheet& sheet() const;
 
     // Show what the design places and draw its connections and shapes: after every
     // edit, undo, redo, open and new.

@@ -2,6 +2,7 @@
 
 #include "editor/canvas.h"
 #include "editor/canvas_item.h"
+#include "editor/equipment_picture.h"
 #include "editor/shape_painter.h"
 #include "model/run_error.h"
 
@@ -10,11 +11,28 @@
 
 #include <cmath>
 
-// The built-in bitmaps live in the static GUI library, whose resource object the
-// linker keeps only when something names it.
-static void init_item_bitmaps() { Q_INIT_RESOURCE(icons); }
-
 namespace flowrig {
+
+namespace {
+
+// The built-in picture of a kind at one device pixel per pixel, one pixmap each, so
+// that a picture handed back can be told from a bitmap file's. Never freed: a pixmap
+// must not outlive the application object, which a static's destructor would.
+const QPixmap& builtin_picture(Kind kind)
+{
+    static const auto* pictures = [] {
+        auto* p = new std::array<QPixmap, 5>;
+        for (Kind k : kAllKinds)
+            (*p)[static_cast<size_t>(k)] = QPixmap::fromImage(EquipmentPicture::of(k).image(1.0));
+        return p;
+    }();
+    return (*pictures)[static_cast<size_t>(kind)];
+}
+
+// Icons that show a built-in picture carry this property.
+constexpr const char* kVectorPicture = "vector_picture";
+
+} // namespace
 
 QPixmap load_item_bitmap(const std::string& program_dir, Kind kind)
 {
@@ -26,11 +44,7 @@ QPixmap load_item_bitmap(const std::string& program_dir, Kind kind)
             throw RunError(err::kInvalidPicture);
         return pixmap;
     }
-    static const bool registered = (init_item_bitmaps(), true);
-    (void)registered;
-    if (!pixmap.load(QString(":/icons/") + file))
-        throw RunError(err::kFileNotFound);
-    return pixmap;
+    return builtin_picture(kind);
 }
 
 QPixmap screen_pixmap(const QPixmap& bitmap, qreal pixel_ratio)
@@ -95,7 +109,14 @@ QSizeF ItemPool::size_twips(const QWidget& control) const
 
 void ItemPool::set_picture(CanvasItem& icon, const QPixmap& picture)
 {
-    icon.setPixmap(screen_pixmap(picture, icon.devicePixelRatioF()));
+    // A built-in picture is drawn afresh for the screen's pixels, so it stays sharp.
+    const bool builtin = picture.cacheKey() == builtin_picture(icon.kind()).cacheKey();
+    icon.setProperty(kVectorPicture, builtin);
+    if (builtin)
+        icon.setPixmap(
+            QPixmap::fromImage(EquipmentPicture::of(icon.kind()).image(icon.devicePixelRatioF())));
+    else
+        icon.setPixmap(screen_pixmap(picture, icon.devicePixelRatioF()));
     icon.setFixedSize(picture.size() + QSize(2, 2));
 }
 
@@ -174,9 +195,13 @@ void ItemPool::paint(ShapePainter& painter, const Flowsheet& sheet) const
     for (Kind kind : kAllKinds)
         for (int n = 0; n < kItemLimit; ++n) {
             const CanvasItem* item = icon(kind, n);
-            if (!item->isHidden() && !item->pixmap().isNull())
-                painter.icon(twips_box(item->contentsRect().translated(item->pos())),
-                             item->pixmap());
+            if (item->isHidden() || item->pixmap().isNull())
+                continue;
+            const QRectF box = twips_box(item->contentsRect().translated(item->pos()));
+            if (painter.vector_icons() && item->property(kVectorPicture).toBool())
+                painter.icon(box, EquipmentPicture::of(kind));
+            else
+                painter.icon(box, item->pixmap());
         }
     for (int n = 0; n < kLabelLimit; ++n) {
         const CanvasItem* item = label(n);

@@ -66,8 +66,8 @@ private:
 };
 
 // A kind's bitmap: the file in the program directory when there is one (so a user
-// can swap in a picture of their own), else the built-in one. A file that is not a
-// readable picture is error 481; no picture at all is error 53.
+// can swap in a picture of their own), else the built-in picture. A file that is
+// not a readable picture is error 481.
 QPixmap load_item_bitmap(const std::string& program_dir, Kind kind);
 
 // A bitmap drawn for a screen of `pixel_ratio` device pixels per pixel, at the same

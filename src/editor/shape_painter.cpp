@@ -1,5 +1,6 @@
 #include "editor/shape_painter.h"
 
+#include "editor/equipment_picture.h"
 #include "model/drawing.h"
 
 #include <QPaintDevice>
@@ -153,6 +154,18 @@ void ShapePainter::icon(const QRectF& twips, const QPixmap& picture)
     QRectF r = box(twips);
     painter_.setRenderHint(QPainter::SmoothPixmapTransform, true);
     painter_.drawPixmap(r, picture, QRectF(picture.rect()));
+    frame(r);
+}
+
+void ShapePainter::icon(const QRectF& twips, const EquipmentPicture& picture)
+{
+    const QRectF r = box(twips);
+    picture.draw(painter_, r);
+    frame(r);
+}
+
+void ShapePainter::frame(const QRectF& r)
+{
     // The single fixed border the icon shows on screen, one pixel outside.
     Pen frame{0, 1, 0};
     QPen qp = qt_pen(frame, pen_scale_);

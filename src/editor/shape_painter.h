@@ -13,6 +13,8 @@ class QPixmap;
 
 namespace flowrig {
 
+class EquipmentPicture;
+
 // Paints the design's drawing through any QPainter: the canvas's back image, a
 // printer, an SVG generator or an image. Positions are twips in the tables; the
 // painter's device takes `twips_per_unit` twips per unit (15 on a 96 dpi screen).
@@ -37,6 +39,13 @@ public:
     // An icon's picture in `twips` (the box inside its one-pixel frame), at the
     // picture's full resolution, and the frame around it.
     void icon(const QRectF& twips, const QPixmap& picture);
+    // A built-in picture, drawn for the device (as vectors on SVG), and its frame.
+    void icon(const QRectF& twips, const EquipmentPicture& picture);
+
+    // Whether the built-in pictures go out as vectors (exports) or as the pictures
+    // the screen shows (printing, as always).
+    void set_vector_icons(bool on) { vector_icons_ = on; }
+    bool vector_icons() const { return vector_icons_; }
 
     // The Qt pen of a canvas pen, `scale` device units per pixel of width.
     static QPen qt_pen(const Pen& pen, double scale = 1.0);
@@ -48,10 +57,12 @@ public:
 private:
     QPointF at(double x, double y) const { return {x / twips_per_unit_, y / twips_per_unit_}; }
     QRectF box(const QRectF& twips) const;
+    void frame(const QRectF& picture_box);
 
     QPainter& painter_;
     double twips_per_unit_;
     double pen_scale_;
+    bool vector_icons_ = false;
 };
 
 } // namespace flowrig

@@ -1,6 +1,6 @@
 #include "files/design_file.h"
 
-#include "files/cp1252.h"
+#include "files/design_values.h"
 
 #include <algorithm>
 #include <charconv>
@@ -13,10 +13,6 @@ namespace {
 
 constexpr std::array<const char*, 5> kKindMarkers = {"pump1", "vessel1", "control valve1", "valve1",
                                                      "flowmeter1"};
-constexpr std::string_view kTrue = "#TRUE#";
-constexpr std::string_view kFalse = "#FALSE#";
-constexpr std::string_view kLineEnd = "\r\n";
-
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
@@ -29,84 +25,7 @@ std::string_view trim_blanks(std::string_view s)
     return s;
 }
 
-// Reads the file value by value. A line that begins with a double quote holds a
-// text, which runs to the next double quote that ends a line: label texts may hold
-// line breaks and double quotes, and are written between quotes unchanged.
-class ValueReader {
-public:
-    explicit ValueReader(std::string_view data) : data_(data) {}
-
-    bool at_end() const { return pos_ >= data_.size(); }
-
-    Cell next()
-    {
-        if (at_end())
-            throw RunError(err::kInputPastEnd);
-        if (data_[pos_] == '"')
-            return next_text();
-        size_t end = data_.find_first_of("\r\n", pos_);
-        if (end == std::string_view::npos)
-            end = data_.size();
-        std::string_view line = trim_blanks(data_.substr(pos_, end - pos_));
-        pos_ = end;
-        skip_line_end();
-        if (line.empty())
-            return Cell();
-        if (line == kTrue)
-            return Cell::boolean(true);
-        if (line == kFalse)
-            return Cell::boolean(false);
-        std::optional<double> number = parse_design_number(line);
-        if (!number)
-            throw RunError(err::kTypeMismatch);
-        return Cell(*number);
-    }
-
-    // Between sections only texts matter (every marker is one): a bare value,
-    // whatever it holds, is passed over unread.
-    Cell next_between_sections()
-    {
-        if (at_end())
-            throw RunError(err::kInputPastEnd);
-        if (data_[pos_] == '"')
-            return next_text();
-        size_t end = data_.find_first_of("\r\n", pos_);
-        pos_ = end == std::string_view::npos ? data_.size() : end;
-        skip_line_end();
-        return Cell();
-    }
-
-private:
-    Cell next_text()
-    {
-        size_t from = pos_ + 1;
-        for (;;) {
-            size_t quote = data_.find('"', from);
-            if (quote == std::string_view::npos)
-                throw RunError(err::kInputPastEnd);
-            size_t after = quote + 1;
-            if (after == data_.size() || data_[after] == '\r' || data_[after] == '\n') {
-                std::string text = cp1252_to_utf8(data_.substr(pos_ + 1, quote - pos_ - 1));
-                pos_ = after;
-                skip_line_end();
-                return Cell(std::move(text));
-            }
-            from = after;
-        }
-    }
-
-    // CR LF, a lone LF or a lone CR.
-    void skip_line_end()
-    {
-        if (pos_ < data_.size() && data_[pos_] == '\r')
-            ++pos_;
-        if (pos_ < data_.size() && data_[pos_] == '\n')
-            ++pos_;
-    }
-
-    std::string_view data_;
-    size_t pos_ = 0;
-};
+using ValueReader = DesignValueReader;
 
 // A count from the file, rounded to a whole number as the counters take it; a
 // count the tables cannot hold is refused before anything is indexed with it.
@@ -145,20 +64,7 @@ bool saved_deleted(const LabelEntry& entry)
     return true;
 }
 
-void put_value(std::string& out, const Cell& cell)
-{
-    switch (cell.kind()) {
-    case Cell::Kind::Empty: break;
-    case Cell::Kind::Number: out += design_number_text(cell.number_value()); break;
-    case Cell::Kind::Bool: out += cell.bool_value() ? kTrue : kFalse; break;
-    case Cell::Kind::Text:
-        out += '"';
-        out += utf8_to_cp1252(cell.text_value());
-        out += '"';
-        break;
-    }
-    out += kLineEnd;
-}
+void put_value(std::string& out, const Cell& cell) { put_design_value(out, cell); }
 
 // A written table cell: blank values become the number 0 in the table as well.
 void put_cell(std::string& out, Cell& cell)

@@ -1,45 +1,94 @@
 #include "print/drawing_export.h"
 
 #include "editor/canvas.h"
+#include "editor/canvas_item.h"
 #include "files/safe_save.h"
+#include "model/design_boxes.h"
 #include "model/run_error.h"
-#include "print/canvas_print.h"
 
 #include <QBuffer>
 #include <QPainter>
 #include <QSvgGenerator>
 
 #include <cmath>
+#include <optional>
 
 namespace flowrig {
 
+namespace {
+
+constexpr int kMargin = 10; // pixels around the drawing
+
+// The sizes the canvas shows its icons and labels at.
+class ShownOnCanvas : public ShownSizes {
+public:
+    explicit ShownOnCanvas(const Canvas& canvas) : canvas_(canvas) {}
+    double icon_width(int slot) const override { return twips(icon(slot).width()); }
+    double icon_height(int slot) const override { return twips(icon(slot).height()); }
+    double label_width(int n) const override { return twips(label(n).width()); }
+    double label_height(int n) const override { return twips(label(n).height()); }
+    double twips_per_pixel() const override { return canvas_.twips_per_pixel(); }
+
+private:
+    double twips(int pixels) const { return canvas_.to_twips(pixels); }
+    const QWidget& icon(int slot) const
+    {
+        return *canvas_.icon(kind_of_slot(slot), number_of_slot(slot));
+    }
+    const QWidget& label(int n) const { return *canvas_.text_label(n); }
+    const Canvas& canvas_;
+};
+
+// The drawing within `area` of the canvas, its top-left at the painter's origin.
+void paint_area(QPainter& painter, const Canvas& canvas, const QRect& area)
+{
+    painter.translate(-area.topLeft());
+    painter.setClipRect(area, Qt::IntersectClip);
+    painter.fillRect(area, canvas.background());
+    canvas.paint_design(painter, canvas.twips_per_pixel(), 1.0, true);
+}
+
+} // namespace
+
+QRect drawing_area(const Canvas& canvas)
+{
+    const std::optional<Box> box = design_extent(canvas.sheet(), ShownOnCanvas(canvas));
+    if (!box)
+        return canvas.rect();
+    const double t = canvas.twips_per_pixel();
+    const QPoint top_left(int(std::floor(box->left / t)), int(std::floor(box->top / t)));
+    const QPoint bottom_right(int(std::ceil(box->right / t)), int(std::ceil(box->bottom / t)));
+    return QRect(top_left, bottom_right).adjusted(-kMargin, -kMargin, kMargin, kMargin);
+}
+
 QImage drawing_image(Canvas& canvas, double pixel_ratio)
 {
-    const QSize size = canvas.size();
-    QImage image((QSizeF(size) * pixel_ratio).toSize().expandedTo(QSize(1, 1)),
+    const QRect area = drawing_area(canvas);
+    QImage image((QSizeF(area.size()) * pixel_ratio).toSize().expandedTo(QSize(1, 1)),
                  QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(pixel_ratio);
     image.fill(canvas.background());
     QPainter painter(&image);
-    paint_canvas(painter, canvas, QSizeF(size));
+    paint_area(painter, canvas, area);
     painter.end();
     return image;
 }
 
 QByteArray drawing_svg(Canvas& canvas)
 {
+    const QRect area = drawing_area(canvas);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     QSvgGenerator svg;
     svg.setOutputDevice(&buffer);
-    svg.setSize(canvas.size());
-    svg.setViewBox(QRect(QPoint(0, 0), canvas.size()));
+    svg.setSize(area.size());
+    svg.setViewBox(QRect(QPoint(0, 0), area.size()));
     // The canvas's resolution, so that label fonts keep their size on the picture.
     svg.setResolution(canvas.logicalDpiX());
     svg.setTitle("Flowrig design");
     QPainter painter(&svg);
-    paint_canvas(painter, canvas, QSizeF(canvas.size()));
+    paint_area(painter, canvas, area);
     painter.end();
     return bytes;
 }

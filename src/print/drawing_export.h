@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QRect>
 #include <QString>
 
 namespace flowrig {
@@ -12,10 +13,16 @@ class Canvas;
 // shapes, icons and labels; no toolbar, no results grid), for a file or the
 // clipboard.
 
+// The part of the canvas an export covers, in canvas pixels: everything the design
+// shows with a margin of 10 pixels, whatever part of it the window shows; the
+// visible canvas when the design shows nothing.
+QRect drawing_area(const Canvas& canvas);
+
 // At `pixel_ratio` image pixels per canvas pixel.
 QImage drawing_image(Canvas& canvas, double pixel_ratio);
 
-// An SVG picture: lines and text as vectors, icons as embedded images.
+// An SVG picture: lines, text and the built-in icons as vectors; an icon whose
+// picture is a bitmap file as an embedded image.
 QByteArray drawing_svg(Canvas& canvas);
 
 // The pixel ratio a PNG export uses: 2 for a name that ends "@2x.png", otherwise
