@@ -2,7 +2,9 @@
 
 #include "simulation/results_grid.h"
 #include "simulation/run_session.h"
+#include "simulation/scenario.h"
 
+#include <QColor>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QTableWidget>
@@ -26,6 +28,8 @@ RunWindowHost::RunWindowHost(RunSession& session, QTableWidget* grid, std::array
 void RunWindowHost::drive()
 {
     woken_ = false;
+    faults_.clear();
+    mark_faults();
     arm();
 }
 
@@ -110,6 +114,38 @@ void RunWindowHost::grid(const ResultsGrid& grid)
             } else if (item->text() != text) {
                 item->setText(text);
             }
+        }
+    }
+    mark_faults();
+}
+
+void RunWindowHost::fault(int slot, FaultKind kind)
+{
+    if (kind == FaultKind::None)
+        faults_.erase(slot);
+    else
+        faults_[slot] = kind;
+    mark_faults();
+}
+
+void RunWindowHost::mark_faults()
+{
+    if (!grid_ || (faults_.empty() && !marked_))
+        return;
+    marked_ = false;
+    for (int r = 0; r < grid_->rowCount(); ++r) {
+        QTableWidgetItem* item = grid_->item(r, 0);
+        if (!item)
+            continue;
+        std::optional<int> slot = item_slot_of_name(item->text().toStdString());
+        auto fault = slot ? faults_.find(*slot) : faults_.end();
+        if (fault != faults_.end()) {
+            item->setForeground(QColor(Qt::red));
+            item->setToolTip(QString(fault_name(fault->second)));
+            marked_ = true;
+        } else if (!item->toolTip().isEmpty()) {
+            item->setData(Qt::ForegroundRole, QVariant());
+            item->setToolTip(QString());
         }
     }
 }

@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include <array>
+#include <map>
 #include <string>
 
 class QLabel;
@@ -43,7 +44,11 @@ public:
     void grid(const ResultsGrid& grid) override;
     void process_time_field(const std::string& text) override;
     void progress() override { emit progressed(); }
+    void fault(int slot, FaultKind kind) override;
     void ended(const RunResult& result, bool redraw_lines) override;
+
+    // The items faulted in the run (a run's start clears them).
+    const std::map<int, FaultKind>& faults() const { return faults_; }
 
 signals:
     // The display of a run moved on (grid, log, history).
@@ -58,6 +63,9 @@ signals:
 private:
     void turn();
     void arm();
+    // A faulted item's row in the grid shows its fault: a red name with the fault as
+    // its tip.
+    void mark_faults();
 
     RunSession& session_;
     QTableWidget* grid_;
@@ -66,6 +74,8 @@ private:
     qint64 slice_ms_ = 15;
     bool turning_ = false; // a box inside a step runs the events: no second turn then
     bool woken_ = false;
+    std::map<int, FaultKind> faults_;
+    bool marked_ = false; // some row shows a fault
 };
 
 } // namespace flowrig

@@ -208,6 +208,32 @@ private slots:
         QCOMPARE(rig.redraws, 0);
     }
 
+    // A faulted item's name shows red in the grid, with its fault as the tip, until
+    // the fault is cleared or the next run starts; the texts stay as they are.
+    void aFaultedItemsRowShowsItsFault()
+    {
+        Rig rig;
+        rig.minutes = "0.05";
+        rig.startpro();
+        QTableWidgetItem* pump = rig.grid.item(3, 0);
+        QCOMPARE(pump->text(), QString("Pump 0"));
+        const QBrush plain = pump->foreground();
+        rig.host.fault(slot_of(Kind::Pump, 0), FaultKind::Stick);
+        QCOMPARE(pump->foreground().color(), QColor(Qt::red));
+        QCOMPARE(pump->toolTip(), QString("stick"));
+        QCOMPARE(rig.grid.item(2, 0)->toolTip(), QString());
+        QCOMPARE(pump->text(), QString("Pump 0"));
+        rig.host.fault(slot_of(Kind::Pump, 0), FaultKind::None);
+        QCOMPARE(pump->foreground(), plain);
+        QCOMPARE(pump->toolTip(), QString());
+
+        rig.host.fault(slot_of(Kind::Vessel, 0), FaultKind::Trip);
+        QCOMPARE(rig.grid.item(4, 0)->toolTip(), QString("trip"));
+        rig.startpro();
+        QCOMPARE(rig.grid.item(4, 0)->toolTip(), QString());
+        QVERIFY(rig.host.faults().empty());
+    }
+
     void startDuringARunIsIgnored()
     {
         Rig rig;
