@@ -1,6 +1,8 @@
 #pragma once
 
 #include "app/app_context.h"
+#include "model/tool_state.h"
+#include "settings/settings_table.h"
 
 #include <QElapsedTimer>
 #include <QMainWindow>
@@ -21,7 +23,11 @@ namespace flowrig {
 class Canvas;
 class CalculatorWindow;
 class DesignEditor;
+class EditorCommands;
+class ItemPictures;
+class PropertyDialogs;
 class RunCommands;
+class SettingsCommands;
 class SettingsDialog;
 class SplashWindow;
 
@@ -114,6 +120,11 @@ public:
     AppContext& context() { return ctx_; }
     DesignEditor& editor() const { return *editor_; }
     Canvas* canvas() const { return canvas_; }
+    ToolState& tool_state() { return tool_state_; }
+    ItemPictures& pictures() const { return *pictures_; }
+    PropertyDialogs& property_dialogs() const { return *dialogs_; }
+    SettingsCommands& settings_commands() const { return *settings_commands_; }
+    EditorCommands& editor_commands() const { return *editor_commands_; }
     QTableWidget* grid() const { return grid_; }
     QToolBar* toolbar() const { return toolbar_; }
     QLabel* status_panel(int number) const; // 1 to 6; 7 tells whether the design changed
@@ -128,9 +139,6 @@ public:
     void run_command(const QString& name);
     QAction* action(const QString& name) const;
 
-    // The Draw menu's Solid and Dashed ticks from the one line style.
-    void sync_style_ticks();
-
     // File, Exit and the close box: when the design has changed, ask whether to
     // save it first. False when the program stays open (Cancel, or a Save As that
     // did not save).
@@ -138,7 +146,7 @@ public:
 
     // The settings dialog, created (and refilled) on first use after a close.
     SettingsDialog* settings_dialog();
-    bool has_settings_dialog() const { return !settings_dialog_.isNull(); }
+    bool has_settings_dialog() const;
 
     // Start, Stop and the rest of the run.
     RunCommands* run_commands() const { return run_; }
@@ -172,8 +180,6 @@ signals:
     void help_requested(const QString& page);
     // Save as, Open and New leave the design as a file holds it, or empty.
     void design_clean();
-    // A settings dialog came into being (and filled its fields).
-    void settings_dialog_created(SettingsDialog* dialog);
     // Shutdown has begun: a run in progress ends at its next check.
     void shutdown_begun();
 
@@ -188,6 +194,7 @@ private:
     void build_toolbar();
     void build_grid();
     void build_status_bar();
+    void wire_editor();
     void start_up(QPointer<class SplashWindow> splash, const class QElapsedTimer& splash_clock);
     void wait_for_splash(QPointer<class SplashWindow> splash, const class QElapsedTimer& clock);
     void layout_overlays();
@@ -197,14 +204,18 @@ private:
 
     AppContext& ctx_;
     MainWindowOptions options_;
+    ToolState tool_state_;
+    std::unique_ptr<ItemPictures> pictures_;
     DesignEditor* editor_ = nullptr;
     Canvas* canvas_ = nullptr;
+    PropertyDialogs* dialogs_ = nullptr;
+    SettingsCommands* settings_commands_ = nullptr;
+    EditorCommands* editor_commands_ = nullptr;
     QToolBar* toolbar_ = nullptr;
     QTableWidget* grid_ = nullptr;
     QWidget* panel_strip_ = nullptr;
     QLabel* panels_[6] = {};
     QLabel* changed_panel_ = nullptr;
-    QPointer<SettingsDialog> settings_dialog_;
     RunCommands* run_ = nullptr;
     QPointer<CalculatorWindow> calculator_;
     MenuActions menu_;

@@ -5,6 +5,7 @@
 #include "app/results_commands.h"
 #include "app/run_log_dock.h"
 #include "app/run_window_host.h"
+#include "app/settings_commands.h"
 #include "editor/canvas.h"
 #include "editor/design_editor.h"
 #include "model/report_error.h"
@@ -287,13 +288,13 @@ class WindowRun : public QObject {
 public:
     explicit WindowRun(MainWindow& w)
         : QObject(&w), clock(w.context().clock ? *w.context().clock : own_clock),
-          painter(*w.canvas(), w.context().draw),
-          session(w.context().sheet, w.context().msg(), clock, painter, file),
+          painter(*w.canvas(), w.editor().draw()),
+          session(w.editor().run_tables(), w.context().msg(), clock, painter, file),
           host(session, w.grid(),
                {w.status_panel(1), w.status_panel(2), w.status_panel(3), w.status_panel(4),
                 w.status_panel(5), w.status_panel(6)}),
           log_dock(new RunLogDock(session.log(), &w)),
-          commands(session, host, *log_dock, w.context().settings,
+          commands(session, host, *log_dock, w.editor().settings(),
                    RunControls{qobject_cast<QMenu*>(w.menu().mnustart->parent()), w.toolbar()},
                    w.settings_path(), w.context().msg())
     {
@@ -349,7 +350,8 @@ RunCommands* wire_run(MainWindow& window)
     // No undo or redo while a run goes on: it reads the design at every step.
     QObject::connect(run, &RunCommands::running_changed, &window.editor(),
                      &DesignEditor::set_running);
-    QObject::connect(&window.editor(), &DesignEditor::changed, run, &RunCommands::settings_changed);
+    QObject::connect(&window.editor(), &DesignEditor::settings_changed, run,
+                     &RunCommands::settings_changed);
     QObject::connect(&parts->host, &RunWindowHost::lines_redraw_requested, w,
                      [w] { w->canvas()->redraw_connections(); });
     QObject::connect(
@@ -360,7 +362,7 @@ RunCommands* wire_run(MainWindow& window)
             w->settings_dialog();
     });
     QObject::connect(
-        w, &MainWindow::settings_dialog_created, run,
+        &window.settings_commands(), &SettingsCommands::dialog_created, run,
         [w, run](SettingsDialog* dialog) { watch_settings_dialog(*w, *dialog, *run); });
     if (window.has_settings_dialog())
         watch_settings_dialog(window, *window.settings_dialog(), *run);

@@ -5,8 +5,8 @@
 
 namespace flowrig {
 
-ControlValveDialog::ControlValveDialog(AppContext& ctx, QWidget* parent)
-    : PropertyDialog(ctx, Kind::ControlValve, parent)
+ControlValveDialog::ControlValveDialog(DesignEditor& editor, Messages& messages, QWidget* parent)
+    : PropertyDialog(editor, messages, Kind::ControlValve, parent)
 {
     using namespace attr;
     QGridLayout* top = make_rows({kPosition, kInputKind, kOutputKind});

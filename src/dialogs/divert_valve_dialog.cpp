@@ -5,8 +5,8 @@
 
 namespace flowrig {
 
-DivertValveDialog::DivertValveDialog(AppContext& ctx, QWidget* parent)
-    : PropertyDialog(ctx, Kind::DivertValve, parent)
+DivertValveDialog::DivertValveDialog(DesignEditor& editor, Messages& messages, QWidget* parent)
+    : PropertyDialog(editor, messages, Kind::DivertValve, parent)
 {
     using namespace attr;
     QGridLayout* top = make_rows({kPosition, kInputKind, kOutputKind, kOutput2Kind});

@@ -5,8 +5,8 @@
 
 namespace flowrig {
 
-FlowmeterDialog::FlowmeterDialog(AppContext& ctx, QWidget* parent)
-    : PropertyDialog(ctx, Kind::Flowmeter, parent)
+FlowmeterDialog::FlowmeterDialog(DesignEditor& editor, Messages& messages, QWidget* parent)
+    : PropertyDialog(editor, messages, Kind::Flowmeter, parent)
 {
     using namespace attr;
     QGridLayout* top = make_rows({kPosition, kFlowmeterSetFlow, kInputKind, kOutputKind});

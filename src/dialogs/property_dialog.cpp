@@ -1,6 +1,5 @@
 #include "dialogs/property_dialog.h"
 
-#include "app/app_context.h"
 #include "editor/design_editor.h"
 #include "model/report_error.h"
 #include "model/run_error.h"
@@ -53,8 +52,8 @@ std::string heading_of(const std::string& caption)
 
 } // namespace
 
-PropertyDialog::PropertyDialog(AppContext& ctx, Kind kind, QWidget* parent)
-    : QDialog(parent), ctx_(ctx), kind_(kind), fields_(fields_of(kind))
+PropertyDialog::PropertyDialog(DesignEditor& editor, Messages& messages, Kind kind, QWidget* parent)
+    : QDialog(parent), editor_(editor), messages_(messages), kind_(kind), fields_(fields_of(kind))
 {
     setObjectName(fields_.dialog);
     setWindowTitle(fields_.caption);
@@ -77,7 +76,7 @@ QWidget* PropertyDialog::make_control(const Control& c)
     case ControlType::Field:
         return new NumberField(
             c.name, c.keys, {c.spin.minimum, c.spin.maximum, c.spin.step}, c.text,
-            [this](const Refusal& refused) { show_refusal(ctx_.msg(), refused); }, this);
+            [this](const Refusal& refused) { show_refusal(messages_, refused); }, this);
     case ControlType::TypeCombo: {
         QComboBox* combo = make_type_combo(c.name);
         if (c.checks_typed_text)
@@ -111,8 +110,8 @@ void PropertyDialog::show_connections()
             continue;
         auto* type = static_cast<QComboBox*>(controls_[static_cast<size_t>(f.controls[0])]);
         auto* number = static_cast<NumberField*>(controls_[static_cast<size_t>(f.controls[1])]);
-        type->setEditText(qs(ctx_.sheet.at(f.attribute, s).text()));
-        number->set_text(qs(ctx_.sheet.at(f.attribute + 1, s).text()));
+        type->setEditText(qs(editor_.sheet().at(f.attribute, s).text()));
+        number->set_text(qs(editor_.sheet().at(f.attribute + 1, s).text()));
     }
 }
 
@@ -120,7 +119,7 @@ void PropertyDialog::fill()
 {
     int s = slot();
     for (int attribute : fields_.fill_order)
-        fill_control(control_at(attribute), ctx_.sheet.at(attribute, s));
+        fill_control(control_at(attribute), editor_.sheet().at(attribute, s));
 }
 
 void PropertyDialog::fill_control(QWidget* control, const Cell& cell)
@@ -164,35 +163,23 @@ bool PropertyDialog::validate(const ControlValues& values)
 {
     std::optional<Refusal> refused = check_values(kind_, values);
     if (refused)
-        show_refusal(ctx_.msg(), *refused);
+        show_refusal(messages_, *refused);
     return !refused;
 }
 
 bool PropertyDialog::item_exists() const
 {
-    // The item's icon on the main window tells whether it is still placed. A window
-    // without the kind's icons (the dialog on its own) cannot tell; the item counts
-    // as there.
-    QWidget* window = parentWidget();
-    if (!window)
-        return true;
-    const QList<QWidget*> icons = window->findChildren<QWidget*>(kind_info(kind_).icon_array);
-    if (icons.isEmpty())
-        return true;
-    const int n = slot() - kind_info(kind_).slot_base;
-    for (const QWidget* icon : icons)
-        if (icon->property("index").toInt() == n)
-            return !icon->isHidden();
-    return false;
+    // The design knows whether the item is still placed.
+    return editor_.sheet().is_placed(slot());
 }
 
 void PropertyDialog::apply()
 {
-    trap(ctx_.msg(), [&] {
+    trap(messages_, [&] {
         // The item may have gone since the dialog was opened on it (deleted, Clear all,
         // New): its slot was cleared and must stay so, and no neighbour may link to it.
         if (!item_exists()) {
-            show_refusal(ctx_.msg(), item_gone_refusal(kind_, slot() - kind_info(kind_).slot_base));
+            show_refusal(messages_, item_gone_refusal(kind_, slot() - kind_info(kind_).slot_base));
             return;
         }
         const ControlValues values = control_values();
@@ -201,9 +188,8 @@ void PropertyDialog::apply()
         int s = slot();
         int n = s - kind_info(kind_).slot_base;
         // One edit: the item's cells, both sides of each link and the unlinking of an
-        // old neighbour. Recording it redraws the canvas.
-        ctx_.editor->edit(QString("Change %1 %2").arg(kind_name(kind_)).arg(n),
-                          [&] { store_values(ctx_.sheet, kind_, n, values); });
+        // old neighbour.
+        editor_.apply_item_fields(kind_, n, values);
     });
 }
 
@@ -284,7 +270,7 @@ void PropertyDialog::refuse_own_kind(QComboBox* combo)
     if (!refused)
         return;
     QScopedValueRollback<bool> refusing(refusing_, true);
-    show_refusal(ctx_.msg(), *refused);
+    show_refusal(messages_, *refused);
     combo->setCurrentIndex(0);
     combo->setEditText("Select");
 }

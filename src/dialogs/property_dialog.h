@@ -5,6 +5,7 @@
 #include "model/flowsheet.h"
 #include "model/item_fields.h"
 #include "model/links.h"
+#include "model/services.h"
 
 #include <QDialog>
 
@@ -23,7 +24,7 @@ class QRadioButton;
 
 namespace flowrig {
 
-struct AppContext;
+class DesignEditor;
 
 // What the five equipment property dialogs share: the number label that ties the
 // dialog to one item, opening and filling from the item's record, and Apply. The
@@ -61,7 +62,7 @@ public:
 
 protected:
     // Makes the number label and every control of the kind, in the description's order.
-    PropertyDialog(AppContext& ctx, Kind kind, QWidget* parent);
+    PropertyDialog(DesignEditor& editor, Messages& messages, Kind kind, QWidget* parent);
 
     const KindFields& description() const { return fields_; }
     // The control stored in and filled from `attribute` (a link's combo at its type cell).
@@ -88,7 +89,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
-    AppContext& ctx_;
+    DesignEditor& editor_;
+    Messages& messages_;
 
 private:
     QWidget* make_control(const Control& control);

@@ -7,7 +7,8 @@
 
 namespace flowrig {
 
-PumpDialog::PumpDialog(AppContext& ctx, QWidget* parent) : PropertyDialog(ctx, Kind::Pump, parent)
+PumpDialog::PumpDialog(DesignEditor& editor, Messages& messages, QWidget* parent)
+    : PropertyDialog(editor, messages, Kind::Pump, parent)
 {
     using namespace attr;
     auto* top = new QGridLayout;

@@ -6,8 +6,8 @@
 
 namespace flowrig {
 
-VesselDialog::VesselDialog(AppContext& ctx, QWidget* parent)
-    : PropertyDialog(ctx, Kind::Vessel, parent)
+VesselDialog::VesselDialog(DesignEditor& editor, Messages& messages, QWidget* parent)
+    : PropertyDialog(editor, messages, Kind::Vessel, parent)
 {
     using namespace attr;
     auto* grid = new QGridLayout;

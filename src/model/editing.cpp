@@ -170,19 +170,23 @@ bool truth_of(const Cell& cell)
     return cell.is_true();
 }
 
-LabelStyle label_style(const LabelTable& labels, int index)
+LabelStyle decode_label(const LabelEntry& e)
 {
-    const LabelEntry& e = labels.entry(index);
     LabelStyle style;
     style.font.name = e[LabelCell::kFontName].text();
     style.font.bold = truth_of(e[LabelCell::kBold]);
     style.font.italic = truth_of(e[LabelCell::kItalic]);
     style.font.size = e[LabelCell::kFontSizeCopy].numeric();
     style.text = e[LabelCell::kText].text();
-    style.strike = e[LabelCell::kStrikeout].numeric() != 0;
-    style.underline = e[LabelCell::kUnderline].numeric() != 0;
-    style.background = static_cast<std::uint32_t>(e[LabelCell::kBackground].leading_number());
+    style.strike = e[LabelCell::kStrikeout].equals_number(1);
+    style.underline = e[LabelCell::kUnderline].equals_number(1);
+    style.background = static_cast<std::uint32_t>(e[LabelCell::kBackground].numeric());
     return style;
+}
+
+LabelStyle label_style(const LabelTable& labels, int index)
+{
+    return decode_label(labels.entry(index));
 }
 
 } // namespace flowrig

@@ -308,7 +308,7 @@ private slots:
         PropertyDialog* d = bench.open(c.kind, 2);
         edit(d, c.edits);
         QVERIFY2(bench.messages.boxes.empty(), "an edit was refused");
-        Flowsheet before = bench.ctx.sheet;
+        Flowsheet before = bench.sheet();
         apply(d);
         if (!c.message) {
             QVERIFY(bench.messages.boxes.empty());
@@ -323,7 +323,7 @@ private slots:
         QCOMPARE(box.text, std::string(message));
         QCOMPARE(box.title, std::string(reported ? "Flowrig" : kind_name(c.kind)));
         QCOMPARE(box.icon, reported ? MsgIcon::None : MsgIcon::Warning);
-        QVERIFY(same_sheet(before, bench.ctx.sheet));
+        QVERIFY(same_sheet(before, bench.sheet()));
         QCOMPARE(bench.redraws, 0);
         QVERIFY(d->isVisible());
     }
@@ -354,9 +354,9 @@ private slots:
                                                         .arg(int(actual.kind()))));
         }
         // Applying again with the same fields gives the same records.
-        Flowsheet once = bench.ctx.sheet;
+        Flowsheet once = bench.sheet();
         apply(d);
-        QVERIFY(same_sheet(once, bench.ctx.sheet));
+        QVERIFY(same_sheet(once, bench.sheet()));
     }
 
     void pump_output_links_the_vessel_both_ways()
@@ -507,7 +507,7 @@ private slots:
         PropertyDialog* d = bench.open(Kind::Pump, 0);
         type_into_combo(d, "item_equip", "Pump");
         type_into_combo(d, "item_out_equip", "vessel");
-        Flowsheet before = bench.ctx.sheet;
+        Flowsheet before = bench.sheet();
         apply(d);
         QVERIFY(bench.messages.boxes.empty());
         QCOMPARE(bench.cell(attr::kInputKind, pump(0)), Cell("Pump"));
@@ -575,7 +575,8 @@ private slots:
         type_into(d, "flow_in", "250.5");
         apply(d);
         okay(d);
-        bench.cell(attr::kFlowIn, flowmeter(0)) = Cell(12.0); // a run worked on the flow in
+        bench.editor.run_tables().at(attr::kFlowIn, flowmeter(0)) =
+            Cell(12.0); // a run worked on the flow in
         d = bench.open(Kind::Flowmeter, 0);
         QCOMPARE(field(d, "flow_in")->text(), QString("250.5"));
     }
@@ -623,11 +624,11 @@ private slots:
         QFETCH(int, kept_attribute);
         DialogBench bench;
         const int slot = slot_of(Kind(kind), 0);
-        bench.cell(attr::kConfigured, slot) = Cell::boolean(true);
-        bench.cell(bad, slot) = Cell("abc");
+        bench.set_cell(attr::kConfigured, slot, Cell::boolean(true));
+        bench.set_cell(bad, slot, Cell("abc"));
         if (!filled.isEmpty())
-            bench.cell(filled_attribute, slot) = Cell("7");
-        bench.cell(kept_attribute, slot) = Cell("7");
+            bench.set_cell(filled_attribute, slot, Cell("7"));
+        bench.set_cell(kept_attribute, slot, Cell("7"));
         PropertyDialog* d = bench.open(Kind(kind), 0);
         QCOMPARE(bench.messages.boxes.size(), size_t(1));
         QCOMPARE(bench.messages.last(), std::string(kTypeMismatch));
@@ -642,8 +643,8 @@ private slots:
     void a_check_box_refuses_a_truth_value()
     {
         DialogBench bench;
-        bench.cell(attr::kConfigured, pump(0)) = Cell::boolean(true);
-        bench.cell(attr::kPumpHighRule, pump(0)) = Cell::boolean(true);
+        bench.set_cell(attr::kConfigured, pump(0), Cell::boolean(true));
+        bench.set_cell(attr::kPumpHighRule, pump(0), Cell::boolean(true));
         bench.open(Kind::Pump, 0);
         QCOMPARE(bench.messages.boxes.size(), size_t(1));
         QVERIFY(bench.messages.last().rfind("Error : Undetermined error has occured 380", 0) == 0);
@@ -655,10 +656,10 @@ private slots:
     {
         DialogBench bench;
         const int slot = control_valve(0);
-        bench.cell(attr::kConfigured, slot) = Cell::boolean(true);
-        bench.cell(attr::kControlLevelRule, slot) = Cell(0.0);
-        bench.cell(attr::kControlTimeRule, slot) = Cell(0.0);
-        bench.cell(attr::kControlManual, slot) = Cell(0.0);
+        bench.set_cell(attr::kConfigured, slot, Cell::boolean(true));
+        bench.set_cell(attr::kControlLevelRule, slot, Cell(0.0));
+        bench.set_cell(attr::kControlTimeRule, slot, Cell(0.0));
+        bench.set_cell(attr::kControlManual, slot, Cell(0.0));
         PropertyDialog* d = bench.open(Kind::ControlValve, 0);
         for (int i = 0; i < 3; ++i)
             QVERIFY(!option(d, "voptions", i)->isChecked());

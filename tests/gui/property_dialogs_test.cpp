@@ -15,6 +15,9 @@
 #include <QScreen>
 #include <QToolButton>
 
+#include <cmath>
+#include <map>
+
 using namespace flowrig;
 using namespace flowrig::testing;
 
@@ -388,13 +391,13 @@ private slots:
             QCOMPARE(field(d, name)->text(), QString("0"));
 
         const int slot = divert_valve(3);
-        bench.cell(attr::kInputKind, slot) = Cell("Pump");
-        bench.cell(attr::kInputNumber, slot) = Cell(2.0);
-        bench.cell(attr::kOutputKind, slot) = Cell("Select");
-        bench.cell(attr::kOutputNumber, slot) = Cell("7");
-        bench.cell(attr::kOutput2Kind, slot) = Cell("");
-        bench.cell(attr::kOutput2Number, slot) = Cell(2.5);
-        bench.cell(attr::kDivertManualShare, slot) = Cell("55"); // not shown while unconfigured
+        bench.set_cell(attr::kInputKind, slot, Cell("Pump"));
+        bench.set_cell(attr::kInputNumber, slot, Cell(2.0));
+        bench.set_cell(attr::kOutputKind, slot, Cell("Select"));
+        bench.set_cell(attr::kOutputNumber, slot, Cell("7"));
+        bench.set_cell(attr::kOutput2Kind, slot, Cell(""));
+        bench.set_cell(attr::kOutput2Number, slot, Cell(2.5));
+        bench.set_cell(attr::kDivertManualShare, slot, Cell("55")); // not shown while unconfigured
         d = shown(bench, Kind::DivertValve, 3);
         QCOMPARE(combo(d, "dv_input_item")->currentText(), QString("Pump"));
         QCOMPARE(field(d, "dv_input_num")->text(), QString("2"));
@@ -404,7 +407,7 @@ private slots:
         QCOMPARE(field(d, "output_num_2")->text(), QString("2.5"));
         QCOMPARE(field(d, "mopen")->text(), QString("100"));
 
-        bench.cell(attr::kConfigured, slot) = Cell::boolean(true);
+        bench.set_cell(attr::kConfigured, slot, Cell::boolean(true));
         d = shown(bench, Kind::DivertValve, 3);
         QCOMPARE(field(d, "mopen")->text(), QString("55"));
     }
@@ -414,15 +417,15 @@ private slots:
         DialogBench bench;
         PropertyDialog* first = shown(bench, Kind::Pump, 0);
         type_into(first, "pmanual", "55");
-        bench.cell(attr::kOutputKind, pump(1)) = Cell("Vessel");
+        bench.set_cell(attr::kOutputKind, pump(1), Cell("Vessel"));
         PropertyDialog* again = shown(bench, Kind::Pump, 1);
         QCOMPARE(again, first);
         QCOMPARE(again->findChild<QLabel*>("annumber")->text(), QString("1"));
         QCOMPARE(combo(again, "item_out_equip")->currentText(), QString("Vessel"));
         QCOMPARE(field(again, "pmanual")->text(), QString("55"));
 
-        bench.cell(attr::kConfigured, pump(2)) = Cell::boolean(true);
-        bench.cell(attr::kPumpManualOutput, pump(2)) = Cell("77");
+        bench.set_cell(attr::kConfigured, pump(2), Cell::boolean(true));
+        bench.set_cell(attr::kPumpManualOutput, pump(2), Cell("77"));
         shown(bench, Kind::Pump, 2);
         QCOMPARE(field(again, "pmanual")->text(), QString("77"));
     }
@@ -459,7 +462,7 @@ private slots:
         d->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(watch.isNull());
-        bench.dialogs->seed_item(info.kind, slot_of(info.kind, 1));
+        bench.dialogs->seed_values(info.kind);
         QCOMPARE(field(bench.dialogs->dialog(info.kind), first_field->name)->text(),
                  qs(first_field->design_default));
     }
@@ -525,16 +528,24 @@ private slots:
         const Kind kind = kDialogs[row].kind;
         DialogBench bench;
         const int slot = slot_of(kind, 3);
-        bench.editor.seed_item(kind, slot); // nothing: the editor has no seeds yet
+        bench.editor.load_design([&] {
+            Flowsheet sheet = bench.sheet();
+            sheet.count(kind) = 3;
+            return sheet;
+        }());
         QVERIFY(!bench.dialogs->dialog(kind));
-        bench.editor.set_seeds(bench.dialogs.get());
-        bench.editor.seed_item(kind, slot); // through the editor, as placing calls it
+        // Placing asks the kind's dialog for the cells, as the Insert menu does.
+        bench.editor.place_item(kind, bench.dialogs->seed_values(kind));
         PropertyDialog* d = bench.dialogs->dialog(kind);
         QVERIFY(d);
         QVERIFY(!d->isVisible());
         std::vector<Cell> expected(kAttributeCount, Cell(0.0));
-        expected[attr::kAnchorX] = Cell(1000.0 + slot);
-        expected[attr::kAnchorY] = Cell(2000.0 + slot);
+        // Placed counts as dropped at the starting place: the icon's centre (a box of
+        // 42 pixels here) and the mark.
+        const Placement start = icon_start(kind, 3);
+        expected[attr::kAnchorX] = Cell((std::lround(start.left / 15) + 21) * 15.0);
+        expected[attr::kAnchorY] = Cell((std::lround(start.top / 15) + 21) * 15.0);
+        expected[attr::kDragMark] = Cell("y");
         for (const Seed& s : seeds[size_t(row)])
             expected[size_t(s.attribute)] = cell_of(s.cell);
         for (int a = 0; a < kAttributeCount; ++a)
@@ -548,11 +559,13 @@ private slots:
         type_into(d, "pmanual", "42");
         click(d, "Check3");
         QTest::mouseClick(option(d, "Option1", 1), Qt::LeftButton);
-        bench.dialogs->seed_item(Kind::Pump, pump(5));
-        QCOMPARE(bench.cell(attr::kPumpManualOutput, pump(5)), Cell("42"));
-        QCOMPARE(bench.cell(attr::kPumpProportional, pump(5)), Cell(0.0));
-        QCOMPARE(bench.cell(attr::kPumpManual, pump(5)), Cell::boolean(false));
-        QCOMPARE(bench.cell(attr::kPumpValveMode, pump(5)), Cell::boolean(true));
+        std::map<int, Cell> seeded;
+        for (const auto& [attribute, value] : bench.dialogs->seed_values(Kind::Pump))
+            seeded[attribute] = value;
+        QCOMPARE(seeded[attr::kPumpManualOutput], Cell("42"));
+        QCOMPARE(seeded[attr::kPumpProportional], Cell(0.0));
+        QCOMPARE(seeded[attr::kPumpManual], Cell::boolean(false));
+        QCOMPARE(seeded[attr::kPumpValveMode], Cell::boolean(true));
         QVERIFY(d->isVisible());
     }
 
@@ -568,7 +581,8 @@ private slots:
         options.settings_path = QDir::temp().filePath("flowrig_dialogs_test.ini").toStdString();
         MainWindow window(ctx, options);
         window.run_command("mnuvessels");
-        QCOMPARE(ctx.sheet.at(attr::kVesselCapacity, vessel(0)), Cell("10000")); // seeded
+        QCOMPARE(window.editor().sheet().at(attr::kVesselCapacity, vessel(0)),
+                 Cell("10000")); // seeded
         CanvasItem* icon = window.canvas()->icon(Kind::Vessel, 0);
         window.run_command("mnuedititem");
         QTest::mousePress(icon, Qt::RightButton, {}, icon->rect().center());

@@ -12,28 +12,25 @@ namespace flowrig {
 namespace {
 
 // Records what Apply does to the window, in order.
-struct WindowLog {
+struct WindowLog : SettingsWindow {
     std::vector<std::string> calls;
-    SettingsWindowHooks hooks()
+    void set_style_ticks(bool solid, bool dashed) override
     {
-        SettingsWindowHooks h;
-        h.set_style_ticks = [this](bool solid, bool dashed) {
-            calls.push_back(std::string("ticks ") + (solid ? "1" : "0") + (dashed ? "1" : "0"));
-        };
-        h.set_background = [this](std::uint32_t c) {
-            calls.push_back("background " + std::to_string(c));
-        };
-        h.redraw_lines = [this] { calls.push_back("redraw_lines"); };
-        h.set_grid_height = [this](double t) { calls.push_back("height " + number_text(t)); };
-        h.set_grid_width = [this](double t) { calls.push_back("width " + number_text(t)); };
-        return h;
+        calls.push_back(std::string("ticks ") + (solid ? "1" : "0") + (dashed ? "1" : "0"));
     }
+    void set_background(std::uint32_t c) override
+    {
+        calls.push_back("background " + std::to_string(c));
+    }
+    void redraw_lines() override { calls.push_back("redraw_lines"); }
+    void set_grid_height(double t) override { calls.push_back("height " + number_text(t)); }
+    void set_grid_width(double t) override { calls.push_back("width " + number_text(t)); }
 };
 
 class SettingsApply : public ::testing::Test {
 protected:
     void SetUp() override { draw.reset(16777215); }
-    void apply() { apply_settings(fields, table, draw, log.hooks()); }
+    void apply() { apply_settings(fields, table, draw, tools, log); }
     int error_of_apply()
     {
         try {
@@ -47,6 +44,7 @@ protected:
     SettingsFields fields;
     SettingsTable table;
     DrawSettings draw;
+    ToolState tools;
     WindowLog log;
 };
 
@@ -102,12 +100,12 @@ TEST_F(SettingsApply, FillsTheLineSettingsList)
 
 TEST_F(SettingsApply, TakesTheTextFontFromTheFontDialog)
 {
-    draw.font_dialog = FontChoice{"Courier", true, true, 12};
+    tools.font_dialog = FontChoice{"Courier", true, true, 12};
     apply();
-    EXPECT_EQ(draw.text_font.name, "Courier");
-    EXPECT_TRUE(draw.text_font.bold);
-    EXPECT_TRUE(draw.text_font.italic);
-    EXPECT_EQ(draw.text_font.size, 12);
+    EXPECT_EQ(tools.text_font.name, "Courier");
+    EXPECT_TRUE(tools.text_font.bold);
+    EXPECT_TRUE(tools.text_font.italic);
+    EXPECT_EQ(tools.text_font.size, 12);
 }
 
 struct ColourCase {
@@ -254,7 +252,7 @@ TEST_F(SettingsApply, NumberFormatFallsBackToThePreviousApply)
     const Step steps[] = {
         {"00", ""},         // the initial text before any Apply: plain numbers
         {".00", "##.00"},   // the text start-up puts in the box
-        {"##.00", "##.00"}, // what a refill shows
+        {"##.00", "##.00"}, // a format typed as the settings hold it
         {".000000", "##.000000"},
         {"##.00", "##.000000"}, // a refill's text keeps the previous choice
         {".0", "##.000000"},
@@ -265,6 +263,19 @@ TEST_F(SettingsApply, NumberFormatFallsBackToThePreviousApply)
         apply();
         EXPECT_EQ(table.at(0, 4), Cell(s.format)) << s.decimals;
     }
+}
+
+// A refill shows the format as the decimal box names it, so that Apply with the box
+// untouched gives the same format back; other texts show as they are.
+TEST(DecimalsOfNumberFormat, NamesTheFiveFormatsAsTheBoxDoes)
+{
+    for (const char* decimals : {".00", ".000", ".0000", ".00000", ".000000"}) {
+        std::optional<std::string> format = number_format_from_decimals(decimals);
+        ASSERT_TRUE(format) << decimals;
+        EXPECT_EQ(decimals_of_number_format(*format), decimals);
+    }
+    for (const char* other : {"", "##.0", "##.0000000", "#.00", "0.00"})
+        EXPECT_EQ(decimals_of_number_format(other), other);
 }
 
 TEST(TakeTextStyle, FontFromTheDialogColourByExactName)
@@ -280,13 +291,14 @@ TEST(TakeTextStyle, FontFromTheDialogColourByExactName)
         {"Auto.", {255, 255, 255}},
     };
     for (const Case& c : cases) {
-        DrawSettings draw;
-        draw.font_dialog = FontChoice{"Serif", false, true, 14};
-        take_text_style(draw, c.name);
-        EXPECT_EQ((std::array{draw.text_red, draw.text_green, draw.text_blue}), c.colour) << c.name;
-        EXPECT_EQ(draw.text_font.name, "Serif");
-        EXPECT_TRUE(draw.text_font.italic);
-        EXPECT_EQ(draw.text_font.size, 14);
+        ToolState tools;
+        tools.font_dialog = FontChoice{"Serif", false, true, 14};
+        take_text_style(tools, c.name);
+        EXPECT_EQ((std::array{tools.text_red, tools.text_green, tools.text_blue}), c.colour)
+            << c.name;
+        EXPECT_EQ(tools.text_font.name, "Serif");
+        EXPECT_TRUE(tools.text_font.italic);
+        EXPECT_EQ(tools.text_font.size, 14);
     }
 }
 
