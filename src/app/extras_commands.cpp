@@ -36,8 +36,8 @@ SystemLookup& ExtrasCommands::system_lookup()
         return *lookup_override_;
     if (!lookup_) {
         lookup_ = std::make_unique<DesktopSystemLookup>();
-        lookup_->set_on_quick_exit(
-            [this] { window_.context().msg().plain(kSystemInfoUnavailable); });
+        connect(lookup_.get(), &DesktopSystemLookup::quick_exit, this,
+                [this] { window_.context().msg().plain(kSystemInfoUnavailable); });
     }
     return *lookup_;
 }
@@ -96,7 +96,7 @@ void wire_extras(MainWindow& window)
 
 ExtrasCommands* extras_of(MainWindow& window)
 {
-    return window.findChild<ExtrasCommands*>("extras", Qt::FindDirectChildrenOnly);
+    return window.findChild<ExtrasCommands*>(QString(), Qt::FindDirectChildrenOnly);
 }
 
 } // namespace flowrig

@@ -79,7 +79,7 @@ MainWindow::MainWindow(AppContext& ctx, MainWindowOptions options)
     // dialog closed) hands it back there.
     canvas_->setFocusPolicy(Qt::StrongFocus);
     canvas_->setFocus();
-    new WindowKeys(*this, [this] { emit escape_pressed(); });
+    connect(new WindowKeys(*this), &WindowKeys::escape_pressed, this, &MainWindow::escape_pressed);
     dialogs_ = new PropertyDialogs(*editor_, ctx_.msg(), this);
     connect(canvas_, &Canvas::property_dialog_requested, dialogs_, [this](Kind kind, int index) {
         dialogs_->open_property_dialog(kind, index, Qt::RightButton);
@@ -90,7 +90,7 @@ MainWindow::MainWindow(AppContext& ctx, MainWindowOptions options)
     build_status_bar();
     wire_editor();
     run_ = wire_run(*this);
-    wire_files(*this);
+    file_commands_ = wire_files(*this);
     wire_extras(*this);
     wire_export(*this);
     start_up(splash, splash_clock);
@@ -330,8 +330,9 @@ void MainWindow::start_up(QPointer<SplashWindow> splash, const QElapsedTimer& sp
     wait_for_splash(splash, splash_clock);
 
     bool ok = guarded([&] {
-        for (QAction* a : findChildren<QAction*>("mnufile1"))
-            a->setVisible(false);
+        for (QAction* a : menu_.mnufile1)
+            if (a)
+                a->setVisible(false);
     });
     if (ok)
         ok = guarded([&] {
@@ -447,7 +448,7 @@ bool MainWindow::may_close()
         return true;
     switch (
         ctx_.msg().show(kCloseQuestion, kAppTitle, MsgIcon::Question, MsgButtons::YesNoCancel)) {
-    case MsgAnswer::Yes: return save_design(*this);
+    case MsgAnswer::Yes: return file_commands_->save_design();
     case MsgAnswer::No: return true;
     default: return false;
     }
