@@ -266,7 +266,9 @@ bool RunSession::before_wait()
     }
     show_ = display_due();
     due_ = start_time_ + static_cast<double>(step_count_);
-    if (step_once_ && session_state_ == SessionState::Paused) {
+    // Step once on a paused run: its step is due now, though the clock stands still.
+    const bool stepping = step_once_ && session_state_ == SessionState::Paused;
+    if (stepping) {
         step_once_ = false;
         clock_.advance_to(due_);
     }
@@ -285,7 +287,7 @@ bool RunSession::before_wait()
     }
     // Faster than real time the events get their turn with the display, unless the
     // run has to wait for its next step anyway.
-    next_due_ = clock_.real_due(due_);
+    next_due_ = stepping ? clock_.real().monotonic_seconds() : clock_.real_due(due_);
     const bool waits = next_due_ > clock_.real().monotonic_seconds();
     yielded_ = show_ || waits;
     // A run that stands still (paused, or between slow steps) shows where it is.

@@ -396,6 +396,17 @@ std::string scenario_text(const Scenario& scenario)
     return out + "]}\n";
 }
 
+bool is_scenario_file_name(std::string_view path)
+{
+    const std::string_view ext = kScenarioExtension;
+    return path.size() > ext.size() &&
+           std::equal(ext.begin(), ext.end(), path.end() - static_cast<std::ptrdiff_t>(ext.size()),
+                      [](char a, char b) {
+                          return std::tolower(static_cast<unsigned char>(a)) ==
+                                 std::tolower(static_cast<unsigned char>(b));
+                      });
+}
+
 std::variant<Scenario, ScenarioError> read_scenario_file(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);

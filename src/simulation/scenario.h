@@ -79,6 +79,8 @@ std::optional<ScenarioError> check_scenario(const Scenario& scenario, const Flow
 // above; parse_scenario reads it back to the same events.
 std::string scenario_text(const Scenario& scenario);
 
+// Whether a file's name marks it as a scenario (".frs", in any case).
+bool is_scenario_file_name(std::string_view path);
 // Reads a scenario file; one that cannot be read is refused as a whole.
 std::variant<Scenario, ScenarioError> read_scenario_file(const std::string& path);
 // The design a scenario names, relative to the scenario's folder.
