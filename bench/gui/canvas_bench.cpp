@@ -50,7 +50,6 @@ void BM_RubberBandUpdate(benchmark::State& state)
                          Qt::NoModifier);
         QApplication::sendEvent(canvas, &move);
     }
-    f.ctx.sheet.lines.line_count = kLineLimit;
 }
 BENCHMARK(BM_RubberBandUpdate)->Unit(benchmark::kMillisecond);
 

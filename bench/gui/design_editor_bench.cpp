@@ -1,6 +1,7 @@
 // The design editor on a maximal design (100 items, 256 shapes, 217 labels): undo
-// and redo of one edit including the redraw, an Insert, a drop and an Apply, and
-// the memory 200 edits of history hold.
+// and redo of one edit including the redraw, an edit of each kind with its view
+// update (Insert, a drop, an Apply, a shape drawn, a label restyled, an item
+// deleted), and the memory 200 edits of history hold.
 #include "maximal_window.h"
 
 #include "editor/canvas_item.h"
@@ -86,14 +87,17 @@ void BM_Insert(benchmark::State& state)
     bench::MaximalWindow& f = fixture();
     DesignEditor& editor = f.window->editor();
     // Room for one more pump.
-    f.ctx.sheet.count(Kind::Pump) = kItemLimit - 1;
+    Flowsheet sheet = editor.sheet();
+    sheet.count(Kind::Pump) = kItemLimit - 1;
+    editor.load_design(sheet);
     for (auto _ : state) {
         f.window->run_command("gand");
         state.PauseTiming();
         editor.undo();
         state.ResumeTiming();
     }
-    f.ctx.sheet.count(Kind::Pump) = kItemLimit;
+    sheet.count(Kind::Pump) = kItemLimit;
+    editor.load_design(sheet);
 }
 BENCHMARK(BM_Insert)->Unit(benchmark::kMillisecond);
 
@@ -128,6 +132,72 @@ void BM_Apply(benchmark::State& state)
 }
 BENCHMARK(BM_Apply)->Unit(benchmark::kMillisecond);
 
+void click_canvas(Canvas* canvas, QPoint at)
+{
+    send_mouse(canvas, QEvent::MouseButtonPress, at, Qt::LeftButton);
+    send_mouse(canvas, QEvent::MouseButtonRelease, at, Qt::LeftButton);
+}
+
+// The second click of the line tool: the shape committed and shown.
+void BM_DrawLine(benchmark::State& state)
+{
+    bench::MaximalWindow& f = fixture();
+    DesignEditor& editor = f.window->editor();
+    Canvas* canvas = f.window->canvas();
+    // Room for one more shape.
+    Flowsheet sheet = editor.sheet();
+    sheet.lines.line_count = kLineLimit - 1;
+    editor.load_design(sheet);
+    for (auto _ : state) {
+        state.PauseTiming();
+        f.window->run_command("mnuproline");
+        click_canvas(canvas, {150, 400});
+        state.ResumeTiming();
+        click_canvas(canvas, {300, 450});
+        state.PauseTiming();
+        editor.undo();
+        state.ResumeTiming();
+    }
+    sheet.lines.line_count = kLineLimit;
+    editor.load_design(sheet);
+}
+BENCHMARK(BM_DrawLine)->Unit(benchmark::kMillisecond);
+
+// Apply Text after Edit text: one label restyled.
+void BM_RestyleLabel(benchmark::State& state)
+{
+    bench::MaximalWindow& f = fixture();
+    DesignEditor& editor = f.window->editor();
+    LabelStyle style = label_style(editor.sheet().labels, 7);
+    int k = 0;
+    for (auto _ : state) {
+        style.text = "Label " + std::to_string(k++ % 2);
+        editor.restyle_label(7, style);
+        state.PauseTiming();
+        editor.undo();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_RestyleLabel)->Unit(benchmark::kMillisecond);
+
+// A double-click in delete mode: the item and its links gone, the drawing redrawn.
+void BM_DeleteItem(benchmark::State& state)
+{
+    bench::MaximalWindow& f = fixture();
+    DesignEditor& editor = f.window->editor();
+    CanvasItem* icon = f.window->canvas()->icon(Kind::Vessel, 5);
+    for (auto _ : state) {
+        state.PauseTiming();
+        f.window->run_command("mnuedititem");
+        state.ResumeTiming();
+        send_mouse(icon, QEvent::MouseButtonDblClick, icon->rect().center(), Qt::LeftButton);
+        state.PauseTiming();
+        editor.undo();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_DeleteItem)->Unit(benchmark::kMillisecond);
+
 double resident_mb()
 {
     std::ifstream statm("/proc/self/statm");
@@ -144,7 +214,7 @@ void BM_HistoryOf200Edits(benchmark::State& state)
     DesignEditor& editor = f.window->editor();
     double extra = 0;
     for (auto _ : state) {
-        editor.replace_design();
+        editor.load_design(editor.sheet());
         const double before = resident_mb();
         for (int k = 0; k < 200; ++k)
             drag(f, f.window->canvas()->icon(kAllKinds[k % 5], k % kItemLimit),

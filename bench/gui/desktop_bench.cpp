@@ -7,6 +7,7 @@
 #include "app/main_window.h"
 #include "editor/canvas.h"
 #include "editor/design_editor.h"
+#include "editor/item_pictures.h"
 #include "files/design_io.h"
 #include "files/recovery_file.h"
 #include "print/drawing_export.h"
@@ -44,8 +45,10 @@ struct MaximalDesign {
         window->resize(1024, 768);
         window->show();
         QApplication::processEvents();
-        bench::build_maximal_design(ctx.sheet);
-        LineTable& lines = ctx.sheet.lines;
+        DesignEditor& editor = window->editor();
+        Flowsheet sheet = editor.sheet();
+        bench::build_maximal_design(sheet);
+        LineTable& lines = sheet.lines;
         const int styles[] = {0, 1, 2, 3, 6};
         for (int k = 0; k < kLineLimit; ++k) {
             lines.prepare_open_entry(styles[k % 5], 1 + k % 4);
@@ -63,13 +66,15 @@ struct MaximalDesign {
             e[7] = Cell(255 - k % 256);
             lines.commit();
         }
-        Canvas& canvas = *window->canvas();
-        for (int k = 0; k < kLabelLimit; ++k)
-            window->editor().apply_text("Label " + std::to_string(k), k % 2 == 0, k % 3 == 0);
-        for (Kind kind : kAllKinds)
-            for (int n = 0; n < kItemLimit; ++n)
-                canvas.place_loaded_icon(kind, n);
-        canvas.sync_from_sheet();
+        for (int k = 0; k < kLabelLimit; ++k) {
+            insert_label(sheet.labels,
+                         {"Label " + std::to_string(k), FontChoice{}, k % 2 == 0, k % 3 == 0});
+            sheet.label_places[static_cast<size_t>(k)] = label_start(k);
+        }
+        DesignReadProgress read;
+        read.items_read.fill(true);
+        place_opened_design(sheet, read, window->pictures());
+        editor.load_design(sheet);
         QApplication::processEvents();
     }
 };
@@ -86,7 +91,8 @@ void BM_RecoveryCopyBytes(benchmark::State& state)
 {
     MaximalDesign& f = fixture();
     for (auto _ : state)
-        benchmark::DoNotOptimize(recovery_bytes(f.ctx.sheet, f.ctx.settings));
+        benchmark::DoNotOptimize(
+            recovery_bytes(f.window->editor().sheet(), f.window->editor().settings()));
 }
 BENCHMARK(BM_RecoveryCopyBytes)->Unit(benchmark::kMillisecond);
 
@@ -98,7 +104,8 @@ void BM_RecoveryCopyWritten(benchmark::State& state)
     const std::string path = f.dir.filePath("recovery.pro").toStdString();
     SaveSeam seam;
     for (auto _ : state)
-        save_file_safely(path, recovery_bytes(f.ctx.sheet, f.ctx.settings), seam);
+        save_file_safely(
+            path, recovery_bytes(f.window->editor().sheet(), f.window->editor().settings()), seam);
 }
 BENCHMARK(BM_RecoveryCopyWritten)->Unit(benchmark::kMillisecond);
 
@@ -112,7 +119,8 @@ void BM_RecoveryCopyWrittenUnsynced(benchmark::State& state)
     const std::string path = f.dir.filePath("recovery.pro").toStdString();
     NoSync seam;
     for (auto _ : state)
-        save_file_safely(path, recovery_bytes(f.ctx.sheet, f.ctx.settings), seam);
+        save_file_safely(
+            path, recovery_bytes(f.window->editor().sheet(), f.window->editor().settings()), seam);
 }
 BENCHMARK(BM_RecoveryCopyWrittenUnsynced)->Unit(benchmark::kMillisecond);
 
@@ -142,7 +150,8 @@ int main(int argc, char** argv)
     if (argc > 1 && std::strncmp(argv[1], kWrite, std::strlen(kWrite)) == 0) {
         MaximalDesign& f = fixture();
         SaveSeam seam;
-        save_file_safely(argv[1] + std::strlen(kWrite), recovery_bytes(f.ctx.sheet, f.ctx.settings),
+        save_file_safely(argv[1] + std::strlen(kWrite),
+                         recovery_bytes(f.window->editor().sheet(), f.window->editor().settings()),
                          seam);
         return 0;
     }

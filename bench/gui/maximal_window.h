@@ -43,30 +43,34 @@ struct MaximalWindow {
         const double h = canvas->to_twips(canvas->height()) - 600;
 
         // 100 icons in a chain, each fed by the one before it.
-        int i = 0;
-        int previous = -1;
         for (Kind kind : kAllKinds)
-            for (int n = 0; n < kItemLimit; ++n, ++i) {
+            for (int n = 0; n < kItemLimit; ++n)
                 window->run_command(QString(kind == Kind::Pump           ? "gand"
                                             : kind == Kind::Vessel       ? "nand"
                                             : kind == Kind::ControlValve ? "orgate"
                                             : kind == Kind::DivertValve  ? "ngate"
                                                                          : "nor"));
+        DesignEditor& editor = window->editor();
+        Flowsheet sheet = editor.sheet();
+        int i = 0;
+        int previous = -1;
+        for (Kind kind : kAllKinds)
+            for (int n = 0; n < kItemLimit; ++n, ++i) {
                 int s = slot_of(kind, n);
                 double x = 300 + (i % 10) * w / 10, y = 2400 + (i / 10) * (h - 2400) / 10;
-                ctx.sheet.at(attr::kAnchorX, s) = Cell(x);
-                ctx.sheet.at(attr::kAnchorY, s) = Cell(y);
-                ctx.sheet.at(attr::kDragMark, s) = Cell("y");
+                sheet.at(attr::kAnchorX, s) = Cell(x);
+                sheet.at(attr::kAnchorY, s) = Cell(y);
+                sheet.at(attr::kDragMark, s) = Cell("y");
                 if (previous >= 0) {
-                    ctx.sheet.at(attr::kInputEndX, s) = ctx.sheet.at(attr::kAnchorX, previous);
-                    ctx.sheet.at(attr::kInputEndY, s) = ctx.sheet.at(attr::kAnchorY, previous);
+                    sheet.at(attr::kInputEndX, s) = sheet.at(attr::kAnchorX, previous);
+                    sheet.at(attr::kInputEndY, s) = sheet.at(attr::kAnchorY, previous);
                 }
-                ctx.sheet.item_places[static_cast<size_t>(s)] = {true, x - 315, y - 315};
+                sheet.item_places[static_cast<size_t>(s)] = {true, x - 315, y - 315};
                 previous = s;
             }
 
         // 256 committed shapes: lines, rectangles and circles in every style.
-        LineTable& lines = ctx.sheet.lines;
+        LineTable& lines = sheet.lines;
         const int styles[] = {0, 1, 2, 3, 6};
         for (int k = 0; k < kLineLimit; ++k) {
             lines.prepare_open_entry(styles[k % 5], 1 + k % 4);
@@ -87,14 +91,14 @@ struct MaximalWindow {
         }
 
         // 217 labels spread over the canvas.
-        DesignEditor& editor = window->editor();
         for (int k = 0; k < kLabelLimit; ++k) {
-            editor.insert_text("Label " + std::to_string(k), k % 2 == 0, k % 3 == 0);
-            ctx.sheet.label_places[static_cast<size_t>(k)] = {
+            insert_label(sheet.labels,
+                         {"Label " + std::to_string(k), FontChoice{}, k % 2 == 0, k % 3 == 0});
+            sheet.label_places[static_cast<size_t>(k)] = {
                 true, canvas->to_twips((k * 29) % std::max(1, canvas->width() - 60)),
                 canvas->to_twips(160 + (k * 17) % std::max(1, canvas->height() - 180))};
         }
-        editor.replace_design(); // shows it all, with an empty history
+        editor.load_design(sheet); // shows it all, with an empty history
         QApplication::processEvents();
     }
 };

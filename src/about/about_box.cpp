@@ -1,8 +1,8 @@
 #include "about/about_box.h"
 
+#include "about/application_icon.h"
 #include "about/system_info.h"
 #include "about/version.h"
-#include "app/toolbar_pictures.h"
 #include "model/services.h"
 
 #include <QFrame>

@@ -1,7 +1,7 @@
 #include "about/splash_window.h"
 
+#include "about/application_icon.h"
 #include "about/version.h"
-#include "app/toolbar_pictures.h"
 #include "model/services.h"
 
 #include <QFrame>

@@ -1,30 +1,19 @@
 #pragma once
 
-#include "model/flowsheet.h"
 #include "model/services.h"
-#include "settings/settings_table.h"
 
 #include <string>
 
 namespace flowrig {
 
-class DesignEditor;
-
-// The program's shared state and services, owned by the application and handed by
-// reference to every window part. The parts reach each other through Qt signals
-// and typed members, never through this.
+// The program's services, owned by the application and handed to the main window,
+// which gives each part the ones it uses. The design and its settings are the
+// design editor's.
 struct AppContext {
-    Flowsheet sheet;
-    SettingsTable settings;
-    DrawSettings draw;
-
     Messages* messages = nullptr;
     FileChooser* files = nullptr;
     Clipboard* clipboard = nullptr;
     Clock* clock = nullptr;
-
-    // Every user edit of the design goes through it; set while it exists.
-    DesignEditor* editor = nullptr;
 
     // The directory that was current at start-up; icon bitmaps are looked up there first.
     std::string program_dir;

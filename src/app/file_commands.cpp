@@ -1,8 +1,8 @@
 #include "app/file_commands.h"
 
 #include "app/main_window.h"
-#include "editor/canvas.h"
 #include "editor/design_editor.h"
+#include "editor/item_pictures.h"
 #include "files/design_file.h"
 #include "files/design_io.h"
 #include "files/recent_caption.h"
@@ -18,15 +18,6 @@ namespace flowrig {
 namespace {
 
 constexpr const char* kFileNameProperty = "file_name";
-
-// Swallows the boxes of a redraw that follows a failed open: the open's own box
-// already tells what went wrong.
-struct QuietMessages : Messages {
-    MsgAnswer show(std::string_view, std::string_view, MsgIcon, MsgButtons buttons) override
-    {
-        return buttons == MsgButtons::YesNo ? MsgAnswer::No : MsgAnswer::Ok;
-    }
-};
 
 void show_recent(MainWindow& window, const std::string& name, int keep)
 {
@@ -46,30 +37,6 @@ void report_failure(Messages& messages, const std::optional<std::string>& text)
 {
     if (text)
         messages.warning(*text);
-}
-
-// Rebuild the icons of the items whose icon was shown when the design was saved,
-// then the labels that were not deleted, for the sections read to their end. A
-// value a control refuses (error 380) skips that item or label; any other fault
-// ends the rebuild.
-void rebuild_canvas(Canvas& canvas, const Flowsheet& sheet, const DesignReadProgress& progress)
-{
-    auto step = [](auto&& body) {
-        try {
-            body();
-        } catch (const RunError& e) {
-            if (e.code() != err::kInvalidProperty)
-                throw;
-        }
-    };
-    for (int slot : icon_slots(sheet)) {
-        Kind kind = kind_of_slot(slot);
-        if (progress.items_read[static_cast<size_t>(kind)])
-            step([&] { canvas.place_loaded_icon(kind, number_of_slot(slot)); });
-    }
-    if (progress.labels_read)
-        for (int n : shown_labels(sheet))
-            step([&] { canvas.place_loaded_label(n); });
 }
 
 } // namespace
@@ -104,7 +71,7 @@ bool save_design(MainWindow& window)
     if (!name || name->empty())
         return false;
     try {
-        save_design_file(*name, ctx.sheet, ctx.settings);
+        window.editor().save_design(*name);
     } catch (const RunError& e) {
         report_failure(ctx.msg(), save_failure_message(e));
         return false;
@@ -115,20 +82,23 @@ bool save_design(MainWindow& window)
     return true;
 }
 
-bool offer_save(MainWindow& window)
+bool settle_changes(MainWindow& window)
 {
     if (!window.editor().is_modified())
-        return false;
-    AppContext& ctx = window.context();
-    if (ctx.msg().show(kSaveQuestion, kAppTitle, MsgIcon::None, MsgButtons::YesNo) !=
-        MsgAnswer::Yes)
-        return false;
-    return save_design(window);
+        return true;
+    // Esc and the close box answer Cancel: the design and its recovery copy stay.
+    switch (window.context().msg().show(kSaveQuestion, kAppTitle, MsgIcon::None,
+                                        MsgButtons::YesNoCancel)) {
+    case MsgAnswer::Yes: return save_design(window);
+    case MsgAnswer::No: return true;
+    default: return false;
+    }
 }
 
 bool open_design(MainWindow& window)
 {
-    offer_save(window);
+    if (!settle_changes(window))
+        return false;
     AppContext& ctx = window.context();
     std::optional<std::string> name =
         ctx.files->open_file_name(open_filters(), kOpenSelectedFilter);
@@ -140,7 +110,6 @@ bool open_design(MainWindow& window)
 bool open_design_file(MainWindow& window, const std::string& path, OpenAs as)
 {
     AppContext& ctx = window.context();
-    Canvas& canvas = *window.canvas();
 
     std::string bytes;
     try {
@@ -155,26 +124,29 @@ bool open_design_file(MainWindow& window, const std::string& path, OpenAs as)
         return false;
     }
 
-    // Reading clears the design first, so nothing of it lingers beside the new one.
+    // Reading clears the design first, so nothing of it lingers beside the new one;
+    // the reader then places what the file shows.
+    Flowsheet next = window.editor().sheet();
     std::optional<RunError> failure;
     DesignReadProgress progress;
     try {
-        read_design(bytes, ctx.sheet, &progress);
+        read_design(bytes, next, &progress);
     } catch (const RunError& e) {
         failure = e;
     }
     // The sections read to their end are shown, also after a fault part way.
     try {
-        rebuild_canvas(canvas, ctx.sheet, progress);
+        place_opened_design(next, progress, window.pictures());
     } catch (const RunError& e) {
         if (!failure)
             failure = e;
     }
 
-    // Another design: no undo reaches back across an open. Showing it draws the
-    // connection lines and the loaded shapes at once.
+    // Another design: no undo reaches back across an open. A partly read design
+    // may hold cells the drawing cannot use; its faults are not reported a second
+    // time.
+    window.editor().load_design(std::move(next), !failure);
     if (!failure) {
-        window.editor().replace_design();
         if (as == OpenAs::File) {
             show_recent(window, path, kRecentKeepOpen);
             emit window.design_clean();
@@ -184,25 +156,24 @@ bool open_design_file(MainWindow& window, const std::string& path, OpenAs as)
         }
         return true;
     }
-    // A partly read design may hold cells the drawing cannot use; its faults are
-    // not reported a second time.
-    QuietMessages quiet;
-    Messages* loud = ctx.messages;
-    ctx.messages = &quiet;
-    window.editor().replace_design();
-    ctx.messages = loud;
     report_failure(ctx.msg(), open_failure_message(*failure));
     return false;
 }
 
 void filenewpro(MainWindow& window)
 {
-    AppContext& ctx = window.context();
-    MsgAnswer answer = ctx.msg().show(kSaveQuestion, kAppTitle, MsgIcon::None, MsgButtons::YesNo);
-    if (answer == MsgAnswer::Yes)
-        save_design(window); // a cancelled or failed save still ends in a cleared design
-    window.context().sheet.clear_design();
-    window.editor().replace_design();
+    if (window.editor().is_modified()) {
+        // Unsaved work is never cleared by a Cancel or a save that did not happen.
+        if (!settle_changes(window))
+            return;
+    } else {
+        AppContext& ctx = window.context();
+        MsgAnswer answer =
+            ctx.msg().show(kSaveQuestion, kAppTitle, MsgIcon::None, MsgButtons::YesNo);
+        if (answer == MsgAnswer::Yes)
+            save_design(window); // nothing unsaved: a cancelled save loses nothing
+    }
+    window.editor().new_design();
     emit window.design_clean();
 }
 
@@ -227,8 +198,8 @@ void wire_files(MainWindow& window)
         std::string name = recent_file_name(*w);
         if (name.empty())
             return;
-        offer_save(*w);
-        open_design_file(*w, name);
+        if (settle_changes(*w))
+            open_design_file(*w, name);
     });
 }
 

@@ -25,12 +25,14 @@ std::vector<FileFilter> open_filters();
 // name does nothing; a failure shows its warning box. True when the file was written.
 bool save_design(MainWindow& window);
 
-// When the design has changed, the question New asks; Yes saves (its dialog may be
-// cancelled). True when it saved.
-bool offer_save(MainWindow& window);
+// When the design has changed, the question New and Open ask, with Yes, No and
+// Cancel (Esc and the close box are Cancel). True when the command may go on: the
+// design was unchanged, saved, or No was the answer. Cancel, or a save that was
+// cancelled or failed, keeps the design and its recovery copy.
+bool settle_changes(MainWindow& window);
 
-// `open_design`: a changed design is offered for saving first; then ask for a
-// name and open that design (see open_design_file).
+// `open_design`: a changed design is settled first (see settle_changes); then ask
+// for a name and open that design (see open_design_file).
 bool open_design(MainWindow& window);
 
 // How a design file is opened: as the user's file, shown on the recent-file entry,
@@ -44,8 +46,10 @@ enum class OpenAs { File, Recovered };
 // the whole file was read and shown.
 bool open_design_file(MainWindow& window, const std::string& path, OpenAs as = OpenAs::File);
 
-// `filenewpro`: ask whether to save; Yes saves (its dialog may be cancelled), then
-// either answer clears the design and starts the undo history afresh.
+// `filenewpro`: a changed design is settled first (see settle_changes) and stays
+// when that does not go on. An unchanged one is asked about as ever: Yes saves (its
+// dialog may be cancelled), then either answer clears the design and starts the
+// undo history afresh.
 void filenewpro(MainWindow& window);
 
 // The first recent-file entry, and the name of the file it stands for (empty until

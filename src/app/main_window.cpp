@@ -7,14 +7,15 @@
 #include "app/extras_commands.h"
 #include "app/file_commands.h"
 #include "app/run_commands.h"
+#include "app/settings_commands.h"
 #include "app/window_keys.h"
 #include "calculator/ui/calculator_window.h"
 #include "dialogs/property_dialogs.h"
 #include "editor/canvas.h"
 #include "editor/design_editor.h"
 #include "editor/editor_commands.h"
+#include "editor/item_pictures.h"
 #include "model/report_error.h"
-#include "settings/ui/settings_commands.h"
 #include "settings/ui/settings_dialog.h"
 #include "settings/window_size.h"
 
@@ -69,27 +70,27 @@ MainWindow::MainWindow(AppContext& ctx, MainWindowOptions options)
         splash->show();
         QCoreApplication::processEvents();
     }
-    editor_ = new DesignEditor(ctx_, this);
-    canvas_ = new Canvas(ctx_, *editor_, this);
+    pictures_ = std::make_unique<ItemPictures>(ctx_.program_dir,
+                                               logicalDpiX() > 0 ? 1440.0 / logicalDpiX() : 15.0);
+    editor_ = new DesignEditor(ctx_.msg(), *pictures_, this);
+    canvas_ = new Canvas(*editor_, *pictures_, tool_state_, ctx_.msg(), this);
     setCentralWidget(canvas_);
     // The canvas holds the keyboard focus, so that a menu left by its keys (or a
     // dialog closed) hands it back there.
     canvas_->setFocusPolicy(Qt::StrongFocus);
     canvas_->setFocus();
     new WindowKeys(*this, [this] { emit escape_pressed(); });
-    auto* dialogs = new PropertyDialogs(ctx_, this);
-    editor_->set_seeds(dialogs);
-    connect(canvas_, &Canvas::property_dialog_requested, dialogs, [dialogs](Kind kind, int index) {
-        dialogs->open_property_dialog(kind, index, Qt::RightButton);
+    dialogs_ = new PropertyDialogs(*editor_, ctx_.msg(), this);
+    connect(canvas_, &Canvas::property_dialog_requested, dialogs_, [this](Kind kind, int index) {
+        dialogs_->open_property_dialog(kind, index, Qt::RightButton);
     });
     build_menus();
     build_toolbar();
     build_grid();
     build_status_bar();
-    new EditorCommands(*this);
+    wire_editor();
     wire_run(*this);
     wire_files(*this);
-    wire_settings_dialog(*this);
     wire_extras(*this);
     wire_export(*this);
     start_up(splash, splash_clock);
@@ -215,6 +216,58 @@ void MainWindow::build_status_bar()
             [this](bool modified) { changed_panel_->setText(modified ? kChangedText : ""); });
 }
 
+void MainWindow::wire_editor()
+{
+    settings_commands_ = new SettingsCommands(*editor_, tool_state_, ctx_.msg(), ctx_.files,
+                                              *canvas_, *grid_, start_settings_, *this);
+    editor_commands_ = new EditorCommands(
+        *editor_, *canvas_, *dialogs_, *settings_commands_, tool_state_, ctx_.msg(),
+        {menu_.mnuundo, menu_.mnuredo, menu_.mnuprosolid, menu_.mnuprodashed}, this);
+    EditorCommands* commands = editor_commands_;
+    struct Placing {
+        QAction* menu;
+        QAction* button;
+        Kind kind;
+    };
+    for (const Placing& p : {Placing{menu_.mnupump, tools_.gand, Kind::Pump},
+                             Placing{menu_.mnuvessels, tools_.nand, Kind::Vessel},
+                             Placing{menu_.mnucontrolvalve, tools_.orgate, Kind::ControlValve},
+                             Placing{menu_.mnuvalves, tools_.ngate, Kind::DivertValve},
+                             Placing{menu_.mnuflowmeter, tools_.nor, Kind::Flowmeter}}) {
+        const Kind kind = p.kind;
+        connect(p.menu, &QAction::triggered, commands, [commands, kind] { commands->place(kind); });
+        connect(p.button, &QAction::triggered, commands,
+                [commands, kind] { commands->place(kind); });
+    }
+    struct Choosing {
+        QAction* action;
+        CanvasToolKind tool;
+    };
+    for (const Choosing& c : {Choosing{menu_.mnuproline, CanvasToolKind::Line},
+                              Choosing{menu_.mnuprodline, CanvasToolKind::DoubleLine},
+                              Choosing{menu_.mnuproarrow, CanvasToolKind::Arrow},
+                              Choosing{menu_.mnuprocircle, CanvasToolKind::Circle},
+                              Choosing{menu_.mnuprosquare, CanvasToolKind::Square},
+                              Choosing{menu_.mnudeleteline, CanvasToolKind::DeleteLines},
+                              Choosing{menu_.mnuedititem, CanvasToolKind::DeleteItems},
+                              Choosing{tools_.del, CanvasToolKind::DeleteItems}}) {
+        const CanvasToolKind tool = c.tool;
+        connect(c.action, &QAction::triggered, commands,
+                [commands, tool] { commands->choose_tool(tool); });
+    }
+    connect(this, &MainWindow::escape_pressed, canvas_, &Canvas::escape);
+    connect(menu_.mnuclearall, &QAction::triggered, commands, &EditorCommands::clear_all);
+    connect(menu_.mnueditext, &QAction::triggered, commands, &EditorCommands::edit_text);
+    connect(settings_commands_, &SettingsCommands::line_style_changed, commands,
+            &EditorCommands::sync_style_ticks);
+
+    SettingsCommands* settings = settings_commands_;
+    connect(menu_.mnutime, &QAction::triggered, settings, [settings] { settings->open_modal(); });
+    connect(tools_.time, &QAction::triggered, settings, [settings] { settings->show_modeless(); });
+    connect(menu_.mnuinserttext, &QAction::triggered, settings,
+            [settings] { settings->show_modeless()->show_text_tab(); });
+}
+
 QLabel* MainWindow::add_status_panel(const QString& name, const QString& text)
 {
     const int width = canvas_->to_pixels(kStatusPanelTwips);
@@ -284,7 +337,15 @@ void MainWindow::start_up(QPointer<SplashWindow> splash, const QElapsedTimer& sp
         ok = guarded([&] {
             PrivateProfile profile(options_.settings_path.empty() ? default_settings_path()
                                                                   : options_.settings_path);
-            WindowSettings w = read_settings(profile, ctx_.settings);
+            SettingsTable table;
+            WindowSettings w;
+            try {
+                w = read_settings(profile, table);
+            } catch (const RunError&) {
+                // The keys read before the fault stay in force.
+                editor_->start_settings(table, editor_->draw());
+                throw;
+            }
             start_settings_ = w;
             // Sizes beyond the screen are cut to it, and never below a usable window.
             const QSize room = available_area();
@@ -302,26 +363,26 @@ void MainWindow::start_up(QPointer<SplashWindow> splash, const QElapsedTimer& sp
             grid_->resize(fit_pixels(w.grid_width, tpp, 0, room.width()),
                           fit_pixels(w.grid_height, tpp, 0, room.height()));
             canvas_->set_background(colour_of(w.background));
-            ctx_.draw.reset(w.background);
+            DrawSettings draw;
+            draw.reset(w.background);
             // The settings dialog comes into existence when its decimal box is first
             // set, and fills itself from the table as read so far: the Save-as-default
             // flag is read after that, so the new dialog's box stays clear.
-            Cell save_flag = ctx_.settings.at(settings::kSaveAsDefault);
-            ctx_.settings.at(settings::kSaveAsDefault) = Cell();
+            SettingsTable before_flag = table;
+            before_flag.at(settings::kSaveAsDefault) = Cell();
+            editor_->start_settings(before_flag, draw);
             settings_dialog()->decimals_box()->setEditText(".00");
-            ctx_.settings.at(settings::kSaveAsDefault) = save_flag;
+            editor_->start_settings(table, draw);
         });
     if (ok)
         ok = guarded([&] {
-            double cell = ctx_.settings.at(settings::kCellWidth).leading_number();
+            double cell = editor_->settings().at(settings::kCellWidth).leading_number();
             const int widen = saturated_pixels(cell, canvas_->twips_per_pixel());
             for (int c = 0; c < 9; ++c)
                 grid_->setColumnWidth(c, static_cast<int>(std::clamp<long long>(
                                              static_cast<long long>(grid_->columnWidth(c)) + widen,
                                              0, QWIDGETSIZE_MAX)));
         });
-    if (ok)
-        ok = guarded([&] { ctx_.sheet.reset(); });
 }
 
 std::string MainWindow::settings_path() const
@@ -345,15 +406,9 @@ QSize MainWindow::minimum_usable_size() const
     return {menuBar()->sizeHint().width(), height};
 }
 
-SettingsDialog* MainWindow::settings_dialog()
-{
-    if (settings_dialog_.isNull()) {
-        settings_dialog_ = new SettingsDialog(ctx_, this);
-        connect_settings_dialog(*this, *settings_dialog_);
-        settings_dialog_->load_settings_dialog();
-    }
-    return settings_dialog_;
-}
+SettingsDialog* MainWindow::settings_dialog() { return settings_commands_->dialog(); }
+
+bool MainWindow::has_settings_dialog() const { return settings_commands_->has_dialog(); }
 
 void MainWindow::run_command(const QString& name)
 {
@@ -384,13 +439,6 @@ void MainWindow::run_command(const QString& name)
         return;
     }
     qFatal("no command named %s", qPrintable(name));
-}
-
-void MainWindow::sync_style_ticks()
-{
-    const int style = ctx_.draw.draw_style;
-    menu_.mnuprosolid->setChecked(style == 0);
-    menu_.mnuprodashed->setChecked(style == 1);
 }
 
 bool MainWindow::may_close()
@@ -431,8 +479,8 @@ void MainWindow::apply_grid_resize_rule()
     double outer = height_twips();
     if (outer <= 0)
         return;
-    double grid_height =
-        ctx_.settings.at(settings::kGridHeight).leading_number() * inner_height_twips() / outer;
+    double grid_height = editor_->settings().at(settings::kGridHeight).leading_number() *
+                         inner_height_twips() / outer;
     grid_->resize(
         width(), fit_pixels(grid_height, canvas_->twips_per_pixel(), 0, available_area().height()));
     layout_overlays();
@@ -476,9 +524,9 @@ void MainWindow::shutdown(bool from_exit)
             return;
         PrivateProfile profile(options_.settings_path.empty() ? default_settings_path()
                                                               : options_.settings_path);
-        std::string decimals = from_exit ? ctx_.settings.at(settings::kNumberFormat).text()
+        std::string decimals = from_exit ? editor_->settings().at(settings::kNumberFormat).text()
                                          : dialog->decimals_box()->currentText().toStdString();
-        write_settings(profile, ctx_.settings, width_twips(), height_twips(),
+        write_settings(profile, editor_->settings(), width_twips(), height_twips(),
                        canvas_->to_twips(grid_->width()), decimals);
     });
 }

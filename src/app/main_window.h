@@ -1,6 +1,8 @@
 #pragma once
 
 #include "app/app_context.h"
+#include "model/tool_state.h"
+#include "settings/settings_table.h"
 
 #include <QElapsedTimer>
 #include <QMainWindow>
@@ -21,6 +23,10 @@ namespace flowrig {
 class Canvas;
 class CalculatorWindow;
 class DesignEditor;
+class EditorCommands;
+class ItemPictures;
+class PropertyDialogs;
+class SettingsCommands;
 class SettingsDialog;
 class SplashWindow;
 
@@ -113,6 +119,11 @@ public:
     AppContext& context() { return ctx_; }
     DesignEditor& editor() const { return *editor_; }
     Canvas* canvas() const { return canvas_; }
+    ToolState& tool_state() { return tool_state_; }
+    ItemPictures& pictures() const { return *pictures_; }
+    PropertyDialogs& property_dialogs() const { return *dialogs_; }
+    SettingsCommands& settings_commands() const { return *settings_commands_; }
+    EditorCommands& editor_commands() const { return *editor_commands_; }
     QTableWidget* grid() const { return grid_; }
     QToolBar* toolbar() const { return toolbar_; }
     QLabel* status_panel(int number) const; // 1 to 6; 7 tells whether the design changed
@@ -127,9 +138,6 @@ public:
     void run_command(const QString& name);
     QAction* action(const QString& name) const;
 
-    // The Draw menu's Solid and Dashed ticks from the one line style.
-    void sync_style_ticks();
-
     // File, Exit and the close box: when the design has changed, ask whether to
     // save it first. False when the program stays open (Cancel, or a Save As that
     // did not save).
@@ -137,7 +145,7 @@ public:
 
     // The settings dialog, created (and refilled) on first use after a close.
     SettingsDialog* settings_dialog();
-    bool has_settings_dialog() const { return !settings_dialog_.isNull(); }
+    bool has_settings_dialog() const;
 
     // flowrig.ini: the one given in the options, else the default location.
     std::string settings_path() const;
@@ -180,6 +188,7 @@ private:
     void build_toolbar();
     void build_grid();
     void build_status_bar();
+    void wire_editor();
     void start_up(QPointer<class SplashWindow> splash, const class QElapsedTimer& splash_clock);
     void wait_for_splash(QPointer<class SplashWindow> splash, const class QElapsedTimer& clock);
     void layout_overlays();
@@ -189,14 +198,18 @@ private:
 
     AppContext& ctx_;
     MainWindowOptions options_;
+    ToolState tool_state_;
+    std::unique_ptr<ItemPictures> pictures_;
     DesignEditor* editor_ = nullptr;
     Canvas* canvas_ = nullptr;
+    PropertyDialogs* dialogs_ = nullptr;
+    SettingsCommands* settings_commands_ = nullptr;
+    EditorCommands* editor_commands_ = nullptr;
     QToolBar* toolbar_ = nullptr;
     QTableWidget* grid_ = nullptr;
     QWidget* panel_strip_ = nullptr;
     QLabel* panels_[6] = {};
     QLabel* changed_panel_ = nullptr;
-    QPointer<SettingsDialog> settings_dialog_;
     QPointer<CalculatorWindow> calculator_;
     MenuActions menu_;
     ToolbarActions tools_;

@@ -87,7 +87,7 @@ Started start_program(AppContext& ctx, const QStringList& arguments, const Start
 
     started.window = std::make_unique<MainWindow>(ctx, options.window);
     MainWindow& window = *started.window;
-    started.recovery = new RecoveryKeeper(ctx, options.recovery_dir, &window);
+    started.recovery = new RecoveryKeeper(window.editor(), options.recovery_dir, &window);
     QObject::connect(&window, &MainWindow::design_clean, started.recovery,
                      &RecoveryKeeper::mark_clean);
     // The copy is written before a run starts: a run is where a crash is likeliest.

@@ -1,6 +1,7 @@
 #include "app/recovery_keeper.h"
 
-#include "app/app_context.h"
+#include "editor/design_editor.h"
+#include "files/design_io.h"
 #include "files/recovery_file.h"
 #include "files/safe_save.h"
 #include "model/run_error.h"
@@ -36,8 +37,8 @@ bool process_gone(qint64 pid) { return ::kill(static_cast<pid_t>(pid), 0) != 0 &
 
 } // namespace
 
-RecoveryKeeper::RecoveryKeeper(AppContext& ctx, const QString& dir, QObject* parent)
-    : QObject(parent), ctx_(ctx), failure_logged_(std::make_shared<std::atomic<bool>>(false))
+RecoveryKeeper::RecoveryKeeper(const DesignEditor& editor, const QString& dir, QObject* parent)
+    : QObject(parent), editor_(editor), failure_logged_(std::make_shared<std::atomic<bool>>(false))
 {
     QString where = dir.isEmpty() ? QString::fromStdString(default_recovery_dir()) : dir;
     clean_bytes_ = current_bytes();
@@ -129,7 +130,7 @@ std::optional<QDateTime> RecoveryKeeper::left_over() const
 std::string RecoveryKeeper::current_bytes() const
 {
     try {
-        return recovery_bytes(ctx_.sheet, ctx_.settings);
+        return recovery_bytes(editor_.sheet(), editor_.settings());
     } catch (const RunError&) {
         // A design the file format cannot hold has no copy either.
         return clean_bytes_;

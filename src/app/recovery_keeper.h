@@ -15,7 +15,7 @@ class QLockFile;
 
 namespace flowrig {
 
-struct AppContext;
+class DesignEditor;
 
 // Keeps a copy of the unsaved design in the state directory, so that a crash or a
 // power cut does not lose it. The copy is written at most every 30 seconds while
@@ -31,7 +31,7 @@ public:
     static constexpr int kIntervalMs = 30000;
 
     // `dir` empty: the default state directory.
-    RecoveryKeeper(AppContext& ctx, const QString& dir, QObject* parent = nullptr);
+    RecoveryKeeper(const DesignEditor& editor, const QString& dir, QObject* parent = nullptr);
     ~RecoveryKeeper() override; // a clean end: the copy goes
 
     QString path() const { return path_; }
@@ -66,7 +66,7 @@ private:
     void write(std::string bytes);
     std::string current_bytes() const;
 
-    AppContext& ctx_;
+    const DesignEditor& editor_;
     QString path_;
     std::unique_ptr<QLockFile> lock_;
     QTimer timer_;

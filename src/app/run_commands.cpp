@@ -25,9 +25,9 @@ RunCommands::RunCommands(MainWindow& w)
             {w.status_panel(1), w.status_panel(2), w.status_panel(3), w.status_panel(4),
              w.status_panel(5), w.status_panel(6)},
             hooks(), 1.0, this),
-      painter_(*w.canvas(), w.context().draw),
-      session_(w.context().sheet, w.context().settings, w.context().msg(), clock_, host_, painter_,
-               file_)
+      painter_(*w.canvas(), w.editor().draw()),
+      session_(w.editor().run_tables(), w.editor().settings(), w.context().msg(), clock_, host_,
+               painter_, file_)
 {
     setObjectName("window_run");
     connect(&host_, &RunWindowHost::progress, this, &RunCommands::progress);
@@ -58,7 +58,7 @@ RunWindowHost::Hooks RunCommands::hooks()
     };
     h.data_file_text = [&w] { return w.settings_dialog()->fields().data_file; };
     // The design knows what is placed; the run fills the results grid from it.
-    h.icon_visible = [&w](int slot) { return w.context().sheet.is_placed(slot); };
+    h.icon_visible = [&w](int slot) { return w.editor().sheet().is_placed(slot); };
     h.redraw_lines = [&w] { w.canvas()->redraw_connections(); };
     return h;
 }

@@ -11,14 +11,6 @@
 #include <functional>
 #include <map>
 
-// The resources live in a static library; naming them here keeps the linker from
-// dropping them.
-void flowrig_init_resources()
-{
-    Q_INIT_RESOURCE(appicon);
-    Q_INIT_RESOURCE(help);
-}
-
 namespace flowrig {
 
 namespace {
@@ -295,21 +287,6 @@ void apply_toolbar_pictures(QToolBar* toolbar)
         if (!icon.isNull())
             a->setIcon(icon);
     }
-}
-
-void init_resources()
-{
-    static const bool done = (flowrig_init_resources(), true);
-    (void)done;
-}
-
-QIcon application_icon()
-{
-    init_resources();
-    QIcon icon;
-    for (int side : {16, 24, 32, 48, 64, 128, 256})
-        icon.addFile(QString(":/icons/flowrig-%1.png").arg(side), QSize(side, side));
-    return icon;
 }
 
 } // namespace flowrig

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "about/application_icon.h"
+
 #include <QIcon>
 #include <QString>
 
@@ -14,11 +16,5 @@ QIcon toolbar_picture(const QString& image_key);
 
 // Give every toolbar action the picture of its "image_key" property.
 void apply_toolbar_pictures(QToolBar* toolbar);
-
-// Make the compiled-in pictures and help pages available (once is enough).
-void init_resources();
-
-// The application's icon (window icon, About box, desktop).
-QIcon application_icon();
 
 } // namespace flowrig

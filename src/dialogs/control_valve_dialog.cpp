@@ -8,8 +8,9 @@
 
 namespace flowrig {
 
-ControlValveDialog::ControlValveDialog(AppContext& ctx, QWidget* parent)
-    : PropertyDialog(ctx, Kind::ControlValve, "orgateprop", "Control Valve Propertites", parent)
+ControlValveDialog::ControlValveDialog(DesignEditor& editor, Messages& messages, QWidget* parent)
+    : PropertyDialog(editor, messages, Kind::ControlValve, "orgateprop",
+                     "Control Valve Propertites", parent)
 {
     constexpr auto whole = KeyClass::WholeNumber;
     constexpr auto decimal = KeyClass::Decimal;

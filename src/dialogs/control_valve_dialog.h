@@ -10,7 +10,7 @@ class ControlValveDialog : public PropertyDialog {
     Q_OBJECT
 
 public:
-    ControlValveDialog(AppContext& ctx, QWidget* parent);
+    ControlValveDialog(DesignEditor& editor, Messages& messages, QWidget* parent);
 
     // The record into every field, in this kind's order.
     void fill_control_valve_dialog() { fill(); }

@@ -8,8 +8,9 @@
 
 namespace flowrig {
 
-DivertValveDialog::DivertValveDialog(AppContext& ctx, QWidget* parent)
-    : PropertyDialog(ctx, Kind::DivertValve, "ngateprop", "Divert Valve Propertities", parent)
+DivertValveDialog::DivertValveDialog(DesignEditor& editor, Messages& messages, QWidget* parent)
+    : PropertyDialog(editor, messages, Kind::DivertValve, "ngateprop", "Divert Valve Propertities",
+                     parent)
 {
     constexpr auto whole = KeyClass::WholeNumber;
     constexpr auto decimal = KeyClass::Decimal;

@@ -10,7 +10,7 @@ class DivertValveDialog : public PropertyDialog {
     Q_OBJECT
 
 public:
-    DivertValveDialog(AppContext& ctx, QWidget* parent);
+    DivertValveDialog(DesignEditor& editor, Messages& messages, QWidget* parent);
 
     // The record into every field, in this kind's order.
     void fill_divert_valve_dialog() { fill(); }

@@ -8,8 +8,9 @@
 
 namespace flowrig {
 
-FlowmeterDialog::FlowmeterDialog(AppContext& ctx, QWidget* parent)
-    : PropertyDialog(ctx, Kind::Flowmeter, "notorprop", "Flow Meter Propertites", parent)
+FlowmeterDialog::FlowmeterDialog(DesignEditor& editor, Messages& messages, QWidget* parent)
+    : PropertyDialog(editor, messages, Kind::Flowmeter, "notorprop", "Flow Meter Propertites",
+                     parent)
 {
     constexpr auto whole = KeyClass::WholeNumber;
     constexpr auto decimal = KeyClass::Decimal;

@@ -11,7 +11,7 @@ class FlowmeterDialog : public PropertyDialog {
     Q_OBJECT
 
 public:
-    FlowmeterDialog(AppContext& ctx, QWidget* parent);
+    FlowmeterDialog(DesignEditor& editor, Messages& messages, QWidget* parent);
 
     // The record into every field, in this kind's order.
     void fill_flowmeter_dialog() { fill(); }

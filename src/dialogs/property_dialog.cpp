@@ -1,6 +1,5 @@
 #include "dialogs/property_dialog.h"
 
-#include "app/app_context.h"
 #include "editor/design_editor.h"
 #include "model/report_error.h"
 #include "model/run_error.h"
@@ -69,9 +68,9 @@ std::string item_gone_message(Kind kind, int number)
            " no longer exists, nothing was applied";
 }
 
-PropertyDialog::PropertyDialog(AppContext& ctx, Kind kind, const char* object_name,
-                               const char* caption, QWidget* parent)
-    : QDialog(parent), ctx_(ctx), kind_(kind)
+PropertyDialog::PropertyDialog(DesignEditor& editor, Messages& messages, Kind kind,
+                               const char* object_name, const char* caption, QWidget* parent)
+    : QDialog(parent), editor_(editor), messages_(messages), kind_(kind)
 {
     setObjectName(object_name);
     setWindowTitle(caption);
@@ -94,8 +93,8 @@ void PropertyDialog::show_connections()
     int s = slot();
     for (const Link& link : tables_.links) {
         auto [type_cell, number_cell] = connection_cells(static_cast<int>(link.end));
-        link.type->setEditText(qs(ctx_.sheet.at(type_cell, s).text()));
-        link.number->set_text(qs(ctx_.sheet.at(number_cell, s).text()));
+        link.type->setEditText(qs(editor_.sheet().at(type_cell, s).text()));
+        link.number->set_text(qs(editor_.sheet().at(number_cell, s).text()));
     }
 }
 
@@ -103,7 +102,7 @@ void PropertyDialog::fill()
 {
     int s = slot();
     for (int attribute : tables_.fill_order)
-        fill_control(control_of(attribute), ctx_.sheet.at(attribute, s));
+        fill_control(control_of(attribute), editor_.sheet().at(attribute, s));
 }
 
 void PropertyDialog::fill_control(QWidget* control, const Cell& cell)
@@ -141,18 +140,18 @@ bool PropertyDialog::validate()
     };
     double position = field_value(ss(c.position->text()));
     if (position > 2 || position < 0 || (position == 1 && !c.start_allowed)) {
-        ctx_.msg().warning(c.position_message, title);
+        messages_.warning(c.position_message, title);
         return false;
     }
     for (double v : values(c.below_zero)) {
         if (v < 0) {
-            ctx_.msg().warning(kBelowZero, title);
+            messages_.warning(kBelowZero, title);
             return false;
         }
     }
     for (double v : values(c.item_numbers)) {
         if (v > 19) {
-            ctx_.msg().warning(kAboveNineteen, title);
+            messages_.warning(kAboveNineteen, title);
             return false;
         }
     }
@@ -177,30 +176,18 @@ Cell PropertyDialog::stored_value(const Stored& stored) const
 
 bool PropertyDialog::item_exists() const
 {
-    // The item's icon on the main window tells whether it is still placed. A window
-    // without the kind's icons (the dialog on its own) cannot tell; the item counts
-    // as there.
-    QWidget* window = parentWidget();
-    if (!window)
-        return true;
-    const QList<QWidget*> icons = window->findChildren<QWidget*>(kind_info(kind_).icon_array);
-    if (icons.isEmpty())
-        return true;
-    const int n = slot() - kind_info(kind_).slot_base;
-    for (const QWidget* icon : icons)
-        if (icon->property("index").toInt() == n)
-            return !icon->isHidden();
-    return false;
+    // The design knows whether the item is still placed.
+    return editor_.sheet().is_placed(slot());
 }
 
 void PropertyDialog::apply()
 {
-    trap(ctx_.msg(), [&] {
+    trap(messages_, [&] {
         // The item may have gone since the dialog was opened on it (deleted, Clear all,
         // New): its slot was cleared and must stay so, and no neighbour may link to it.
         if (!item_exists()) {
-            ctx_.msg().warning(item_gone_message(kind_, slot() - kind_info(kind_).slot_base),
-                               kind_name(kind_));
+            messages_.warning(item_gone_message(kind_, slot() - kind_info(kind_).slot_base),
+                              kind_name(kind_));
             return;
         }
         if (!validate())
@@ -208,23 +195,28 @@ void PropertyDialog::apply()
         int s = slot();
         int n = s - kind_info(kind_).slot_base;
         // One edit: the item's cells, both sides of each link and the unlinking of an
-        // old neighbour. Recording it redraws the canvas.
-        ctx_.editor->edit(QString("Change %1 %2").arg(kind_name(kind_)).arg(n), [&] {
-            ctx_.sheet.at(attr::kConfigured, s) = Cell::boolean(true);
+        // old neighbour.
+        ItemFieldValues values;
+        values.pump_rule = tables_.pump_rule;
+        // A field that cannot be read stops Apply there: the cells before it are
+        // stored, no link is made.
+        std::optional<RunError> stopped;
+        try {
             for (const Stored& stored : tables_.stored)
-                ctx_.sheet.at(stored.attribute, s) = stored_value(stored);
-            for (const Link& link : tables_.links) {
-                std::string type = ss(link.type->currentText());
-                std::string number = ss(link.number->text());
-                if (link.end == End::Input)
-                    link_input_item(ctx_.sheet, kind_, n, type, number, tables_.pump_rule);
-                else
-                    link_output_item(ctx_.sheet, kind_, n, type, number,
-                                     link.end == End::Output1 ? OutputEnd::First
-                                                              : OutputEnd::Second,
-                                     tables_.pump_rule);
-            }
-        });
+                values.cells.emplace_back(stored.attribute, stored_value(stored));
+        } catch (const RunError& e) {
+            stopped = e;
+        }
+        for (const Link& link : stopped ? std::vector<Link>{} : tables_.links) {
+            const int type_attribute = link.end == End::Input     ? attr::kInputKind
+                                       : link.end == End::Output1 ? attr::kOutputKind
+                                                                  : attr::kOutput2Kind;
+            values.links.push_back(
+                {type_attribute, ss(link.type->currentText()), ss(link.number->text())});
+        }
+        editor_.apply_item_fields(kind_, n, values);
+        if (stopped)
+            throw *stopped;
     });
 }
 
@@ -264,7 +256,7 @@ NumberField* PropertyDialog::make_field(const char* name, std::optional<KeyClass
                                         double step)
 {
     return new NumberField(
-        name, key_class, {minimum, maximum, step}, text, [this] { reject_key(ctx_.msg()); }, this);
+        name, key_class, {minimum, maximum, step}, text, [this] { reject_key(messages_); }, this);
 }
 
 QComboBox* PropertyDialog::make_type_combo(const char* name)
@@ -304,7 +296,7 @@ void PropertyDialog::refuse_own_kind(QComboBox* combo)
     if (refusing_ || combo->currentText() != kind_name(kind_))
         return;
     QScopedValueRollback<bool> refusing(refusing_, true);
-    ctx_.msg().plain(kSameType);
+    messages_.plain(kSameType);
     combo->setCurrentIndex(0);
     combo->setEditText("Select");
 }

@@ -6,6 +6,7 @@
 #include "model/cell.h"
 #include "model/flowsheet.h"
 #include "model/links.h"
+#include "model/services.h"
 
 #include <QDialog>
 
@@ -23,7 +24,7 @@ class QRadioButton;
 
 namespace flowrig {
 
-struct AppContext;
+class DesignEditor;
 
 // Apply's refusal for an item that is no longer on the drawing.
 std::string item_gone_message(Kind kind, int number);
@@ -59,8 +60,8 @@ public:
     bool is_closing() const { return closing_; }
 
 protected:
-    PropertyDialog(AppContext& ctx, Kind kind, const char* object_name, const char* caption,
-                   QWidget* parent);
+    PropertyDialog(DesignEditor& editor, Messages& messages, Kind kind, const char* object_name,
+                   const char* caption, QWidget* parent);
 
     enum class Form { Text, Number };
     // One record cell and the control it is stored from and filled into. Numeric
@@ -135,7 +136,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
-    AppContext& ctx_;
+    DesignEditor& editor_;
+    Messages& messages_;
 
 private:
     bool item_exists() const;

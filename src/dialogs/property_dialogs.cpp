@@ -1,19 +1,19 @@
 #include "dialogs/property_dialogs.h"
 
-#include "app/app_context.h"
 #include "dialogs/control_valve_dialog.h"
 #include "dialogs/divert_valve_dialog.h"
 #include "dialogs/flowmeter_dialog.h"
 #include "dialogs/pump_dialog.h"
 #include "dialogs/vessel_dialog.h"
+#include "editor/design_editor.h"
 #include "model/report_error.h"
 
 #include <QWidget>
 
 namespace flowrig {
 
-PropertyDialogs::PropertyDialogs(AppContext& ctx, QWidget* window)
-    : QObject(window), ctx_(ctx), window_(window)
+PropertyDialogs::PropertyDialogs(DesignEditor& editor, Messages& messages, QWidget* window)
+    : QObject(window), editor_(editor), messages_(messages), window_(window)
 {
 }
 
@@ -32,11 +32,11 @@ PropertyDialog* PropertyDialogs::ensure(Kind kind)
         return d;
     PropertyDialog* d = nullptr;
     switch (kind) {
-    case Kind::Pump: d = new PumpDialog(ctx_, window_); break;
-    case Kind::Vessel: d = new VesselDialog(ctx_, window_); break;
-    case Kind::ControlValve: d = new ControlValveDialog(ctx_, window_); break;
-    case Kind::DivertValve: d = new DivertValveDialog(ctx_, window_); break;
-    case Kind::Flowmeter: d = new FlowmeterDialog(ctx_, window_); break;
+    case Kind::Pump: d = new PumpDialog(editor_, messages_, window_); break;
+    case Kind::Vessel: d = new VesselDialog(editor_, messages_, window_); break;
+    case Kind::ControlValve: d = new ControlValveDialog(editor_, messages_, window_); break;
+    case Kind::DivertValve: d = new DivertValveDialog(editor_, messages_, window_); break;
+    case Kind::Flowmeter: d = new FlowmeterDialog(editor_, messages_, window_); break;
     }
     dialogs_[static_cast<size_t>(kind)] = d;
     return d;
@@ -44,7 +44,7 @@ PropertyDialog* PropertyDialogs::ensure(Kind kind)
 
 void PropertyDialogs::open_property_dialog(Kind kind, int index, Qt::MouseButton button)
 {
-    trap(ctx_.msg(), [&] {
+    trap(messages_, [&] {
         if (button != Qt::RightButton)
             return;
         PropertyDialog* d = ensure(kind);
@@ -53,7 +53,7 @@ void PropertyDialogs::open_property_dialog(Kind kind, int index, Qt::MouseButton
         d->raise();
         d->activateWindow();
         d->show_connections();
-        if (ctx_.sheet.at(attr::kConfigured, d->slot()).is_true())
+        if (editor_.sheet().at(attr::kConfigured, d->slot()).is_true())
             d->fill();
     });
 }
@@ -61,12 +61,6 @@ void PropertyDialogs::open_property_dialog(Kind kind, int index, Qt::MouseButton
 std::vector<std::pair<int, Cell>> PropertyDialogs::seed_values(Kind kind)
 {
     return ensure(kind)->seed_values();
-}
-
-void PropertyDialogs::seed_item(Kind kind, int slot)
-{
-    for (auto& [attribute, value] : seed_values(kind))
-        ctx_.sheet.at(attribute, slot) = value;
 }
 
 } // namespace flowrig

@@ -1,8 +1,9 @@
 #pragma once
 
-#include "editor/design_editor.h"
+#include "editor/item_seeds.h"
 #include "model/cell.h"
 #include "model/flowsheet.h"
+#include "model/services.h"
 
 #include <QObject>
 #include <QPointer>
@@ -15,7 +16,7 @@ class QWidget;
 
 namespace flowrig {
 
-struct AppContext;
+class DesignEditor;
 class PropertyDialog;
 
 // The five property dialogs, each created on first use and gone after Okay or its
@@ -25,7 +26,7 @@ class PropertyDialogs : public QObject, public ItemSeeds {
 
 public:
     // The dialogs are windows of `window` (the main window).
-    PropertyDialogs(AppContext& ctx, QWidget* window);
+    PropertyDialogs(DesignEditor& editor, Messages& messages, QWidget* window);
     ~PropertyDialogs() override;
 
     // A mouse button going down on item `index`'s icon: the right button opens the
@@ -34,9 +35,7 @@ public:
 
     // The cells a newly placed item of `kind` takes from the kind's dialog as it
     // stands; the dialog is created hidden, with its design defaults, when absent.
-    std::vector<std::pair<int, Cell>> seed_values(Kind kind);
-    // Write those cells into `slot` (error 9 for a slot outside the table).
-    void seed_item(Kind kind, int slot) override;
+    std::vector<std::pair<int, Cell>> seed_values(Kind kind) override;
 
     // The kind's dialog while it exists (shown or hidden), else nullptr.
     PropertyDialog* dialog(Kind kind) const;
@@ -44,7 +43,8 @@ public:
 private:
     PropertyDialog* ensure(Kind kind);
 
-    AppContext& ctx_;
+    DesignEditor& editor_;
+    Messages& messages_;
     QWidget* window_;
     std::array<QPointer<PropertyDialog>, 5> dialogs_;
 };

@@ -10,8 +10,8 @@
 
 namespace flowrig {
 
-PumpDialog::PumpDialog(AppContext& ctx, QWidget* parent)
-    : PropertyDialog(ctx, Kind::Pump, "adprop", "PUMP Properties", parent)
+PumpDialog::PumpDialog(DesignEditor& editor, Messages& messages, QWidget* parent)
+    : PropertyDialog(editor, messages, Kind::Pump, "adprop", "PUMP Properties", parent)
 {
     constexpr auto whole = KeyClass::WholeNumber;
     constexpr auto decimal = KeyClass::Decimal;

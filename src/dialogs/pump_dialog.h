@@ -11,7 +11,7 @@ class PumpDialog : public PropertyDialog {
     Q_OBJECT
 
 public:
-    PumpDialog(AppContext& ctx, QWidget* parent);
+    PumpDialog(DesignEditor& editor, Messages& messages, QWidget* parent);
 
     // The record into every field, in this kind's order.
     void fill_pump_dialog() { fill(); }

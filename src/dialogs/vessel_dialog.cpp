@@ -7,8 +7,8 @@
 
 namespace flowrig {
 
-VesselDialog::VesselDialog(AppContext& ctx, QWidget* parent)
-    : PropertyDialog(ctx, Kind::Vessel, "nandprop", "Vessel Properties", parent)
+VesselDialog::VesselDialog(DesignEditor& editor, Messages& messages, QWidget* parent)
+    : PropertyDialog(editor, messages, Kind::Vessel, "nandprop", "Vessel Properties", parent)
 {
     constexpr auto whole = KeyClass::WholeNumber;
     constexpr auto decimal = KeyClass::Decimal;

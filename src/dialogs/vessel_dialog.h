@@ -10,7 +10,7 @@ class VesselDialog : public PropertyDialog {
     Q_OBJECT
 
 public:
-    VesselDialog(AppContext& ctx, QWidget* parent);
+    VesselDialog(DesignEditor& editor, Messages& messages, QWidget* parent);
 
     // The record into every field, in this kind's order.
     void fill_vessel_dialog() { fill(); }

@@ -1,8 +1,8 @@
 #include "editor/canvas.h"
 
-#include "app/app_context.h"
 #include "editor/canvas_item.h"
 #include "editor/design_editor.h"
+#include "editor/item_pictures.h"
 #include "editor/shape_painter.h"
 #include "model/drawing.h"
 #include "model/flowsheet.h"
@@ -18,15 +18,32 @@
 
 namespace flowrig {
 
-Canvas::Canvas(AppContext& ctx, DesignEditor& editor, QWidget* parent)
-    : QWidget(parent), ctx_(ctx), editor_(editor),
-      twips_per_pixel_(logicalDpiX() > 0 ? 1440.0 / logicalDpiX() : 15.0), pool_(*this),
+namespace {
+
+// Swallows the boxes of a redraw of a design read part way: the open's own box
+// already tells what went wrong.
+struct QuietMessages : Messages {
+    MsgAnswer show(std::string_view, std::string_view, MsgIcon, MsgButtons buttons) override
+    {
+        return buttons == MsgButtons::YesNo ? MsgAnswer::No : MsgAnswer::Ok;
+    }
+};
+
+} // namespace
+
+Canvas::Canvas(DesignEditor& editor, const ItemPictures& pictures, ToolState& tools,
+               Messages& messages, QWidget* parent)
+    : QWidget(parent), editor_(editor), tools_(tools), messages_(messages),
+      twips_per_pixel_(logicalDpiX() > 0 ? 1440.0 / logicalDpiX() : 15.0), pool_(*this, pictures),
       drag_(*this)
 {
     setObjectName("canvas");
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
-    connect(&editor_, &DesignEditor::changed, this, &Canvas::sync_from_sheet);
+    connect(&editor_, &DesignEditor::items_changed, this, &Canvas::items_changed);
+    connect(&editor_, &DesignEditor::labels_changed, this, &Canvas::labels_changed);
+    connect(&editor_, &DesignEditor::shapes_changed, this, &Canvas::redraw_all);
+    connect(&editor_, &DesignEditor::design_replaced, this, &Canvas::design_replaced);
 }
 
 Canvas::~Canvas() = default;
@@ -89,24 +106,6 @@ Pen Canvas::device_pen(const Pen& pen) const
 
 void Canvas::end_batch() { batch_.reset(); }
 
-// Many strokes share one painter on the back image; the outermost batch ends it.
-template <class Body> void Canvas::batched(Body&& body)
-{
-    ++batch_depth_;
-    struct Guard {
-        Canvas& c;
-        ~Guard()
-        {
-            if (--c.batch_depth_ == 0) {
-                c.end_batch();
-                if (!c.in_paint_)
-                    c.update();
-            }
-        }
-    } guard{*this};
-    body();
-}
-
 void Canvas::stroke_done()
 {
     if (batch_depth_ == 0) {
@@ -142,13 +141,30 @@ void Canvas::circle(double cx, double cy, double radius, const Pen& pen)
     stroke_done();
 }
 
+void Canvas::paint_fresh(const std::vector<Stroke>& strokes)
+{
+    batched([&] {
+        for (const Stroke& s : strokes) {
+            switch (s.shape) {
+            case Stroke::Shape::Line:
+                line(s.first.x, s.first.y, s.second.x, s.second.y, s.pen);
+                break;
+            case Stroke::Shape::Rectangle:
+                rectangle(s.first.x, s.first.y, s.second.x, s.second.y, s.pen);
+                break;
+            case Stroke::Shape::Circle: circle(s.first.x, s.first.y, s.second.x, s.pen); break;
+            }
+        }
+    });
+}
+
 void Canvas::paint_design(QPainter& p, double twips_per_unit, double pen_scale,
                           bool vector_icons) const
 {
     ShapePainter shapes(p, twips_per_unit, pen_scale);
     shapes.set_vector_icons(vector_icons);
-    shapes.paint_drawing(ctx_.sheet, ctx_.msg());
-    pool_.paint(shapes, ctx_.sheet);
+    shapes.paint_drawing(editor_.sheet(), messages_);
+    pool_.paint(shapes, editor_.sheet());
 }
 
 void Canvas::paintEvent(QPaintEvent* event)
@@ -158,7 +174,7 @@ void Canvas::paintEvent(QPaintEvent* event)
         // draws them again from the line table.
         shapes_stale_ = false;
         in_paint_ = true;
-        batched([&] { proredraw_lines(ctx_.sheet.lines, *this, ctx_.msg()); });
+        batched([&] { proredraw_lines(editor_.sheet().lines, *this, messages_); });
         in_paint_ = false;
     }
     QPainter p(this);
@@ -177,23 +193,55 @@ void Canvas::resizeEvent(QResizeEvent* event)
 
 // ---- showing the design ----
 
-const Flowsheet& Canvas::sheet() const { return ctx_.sheet; }
+const Flowsheet& Canvas::sheet() const { return editor_.sheet(); }
 
-void Canvas::sync_from_sheet()
+void Canvas::items_changed(const QList<int>& items)
 {
-    pool_.sync(ctx_.sheet);
+    for (int s : items)
+        pool_.sync_item(editor_.sheet(), s);
+    // A drop, a link or a deletion moves connection lines: the drawing is redrawn.
     repaint_all();
 }
 
-void Canvas::redraw_all()
+void Canvas::labels_changed(const QList<int>& labels)
 {
-    batched([&] { trap(ctx_.msg(), [&] { redraw_canvas(ctx_.sheet, *this, ctx_.msg()); }); });
+    // Labels are controls above the drawing, which stays as it is.
+    for (int n : labels)
+        pool_.sync_label(editor_.sheet(), n);
+}
+
+void Canvas::design_replaced(bool complete)
+{
+    draw_.forget_open_entry();
+    pool_.sync(editor_.sheet());
+    update();
+    if (complete) {
+        redraw_all();
+        return;
+    }
+    // A design read part way may hold cells the drawing cannot use; its faults are
+    // not reported a second time.
+    QuietMessages quiet;
+    redraw(quiet);
+}
+
+void Canvas::sync_from_sheet()
+{
+    pool_.sync(editor_.sheet());
+    repaint_all();
+}
+
+void Canvas::redraw(Messages& messages)
+{
+    batched([&] { trap(messages, [&] { redraw_canvas(editor_.sheet(), *this, messages); }); });
     shapes_stale_ = false;
 }
 
+void Canvas::redraw_all() { redraw(messages_); }
+
 void Canvas::redraw_connections()
 {
-    batched([&] { trap(ctx_.msg(), [&] { redraw_lines(ctx_.sheet.equipment, *this); }); });
+    batched([&] { trap(messages_, [&] { redraw_lines(editor_.sheet().equipment, *this); }); });
     shapes_stale_ = true;
 }
 
@@ -203,93 +251,67 @@ void Canvas::repaint_all()
     redraw_all();
 }
 
-void Canvas::place_loaded_icon(Kind kind, int n)
-{
-    pool_.place_loaded_icon(ctx_.sheet, ctx_.program_dir, kind, n);
-}
-
-void Canvas::place_loaded_label(int n) { pool_.place_loaded_label(ctx_.sheet, n); }
-
-// ---- drawing tools ----
+// ---- tools ----
 
 ToolSettings Canvas::tool_settings() const
 {
+    const DrawSettings& draw = editor_.draw();
     ToolSettings s;
-    s.style = ctx_.draw.draw_style;
-    s.width = ctx_.draw.draw_width;
-    s.colour = ctx_.draw.line_colour();
-    s.arrow_length = ctx_.draw.arrow_head_length();
-    s.dline_distance = ctx_.draw.double_line_distance();
+    s.style = draw.draw_style;
+    s.width = draw.draw_width;
+    s.colour = draw.line_colour();
+    s.arrow_length = draw.arrow_head_length();
+    s.dline_distance = draw.double_line_distance();
     QColor text = palette().color(QPalette::WindowText);
     s.text_colour = rgb(text.red(), text.green(), text.blue());
     return s;
 }
 
+void Canvas::choose_tool(CanvasToolKind kind)
+{
+    CanvasTool* tools[] = {&line_tool_,   &dline_tool_,        &arrow_tool_,       &circle_tool_,
+                           &square_tool_, &delete_lines_tool_, &delete_items_tool_};
+    active_ = tools[static_cast<int>(kind)];
+    active_->choose();
+    sync_pointer();
+}
+
+void Canvas::settle_tool()
+{
+    if (draw_.pointer() == PointerShape::Normal)
+        active_ = &pointer_tool_;
+    sync_pointer();
+}
+
 void Canvas::sync_pointer()
 {
-    switch (tool_.pointer()) {
+    switch (draw_.pointer()) {
     case PointerShape::Normal: unsetCursor(); break;
     case PointerShape::Crosshair: setCursor(Qt::CrossCursor); break;
     case PointerShape::Question: setCursor(Qt::WhatsThisCursor); break;
     }
 }
 
-QString Canvas::gesture_name() const
-{
-    if (tool_.delete_line_mode())
-        return "Delete Lines";
-    if (tool_.arrow_mode())
-        return "Draw Arrow";
-    if (tool_.dline_mode())
-        return "Draw Double Line";
-    if (tool_.circle_mode())
-        return "Draw Circle";
-    if (tool_.square_mode())
-        return "Draw Rectangle";
-    return "Draw Line";
-}
-
 void Canvas::mousePressEvent(QMouseEvent* event)
 {
-    QPointF p = event->position();
-    // The click that completes a shape (or the delete box) is one edit; a first
-    // click only fills the open entry, which no file holds.
-    std::unique_ptr<Flowsheet> before;
-    if (tool_.click_count() == 1)
-        before = std::make_unique<Flowsheet>(ctx_.sheet);
-    const QString name = gesture_name();
-    batched([&] {
-        trap(ctx_.msg(), [&] {
-            // L and D are read at every press; a letter-only setting reads as 0.
-            ToolSettings s = tool_settings();
-            tool_.press(ctx_.sheet, s, p.x() * twips_per_pixel_, p.y() * twips_per_pixel_, *this,
-                        ctx_.msg());
-        });
-    });
-    if (before)
-        editor_.record(name, *before);
-    sync_pointer();
+    const QPointF p = event->position();
+    active_->press({p.x() * twips_per_pixel_, p.y() * twips_per_pixel_});
+    settle_tool();
 }
 
 void Canvas::mouseMoveEvent(QMouseEvent* event)
 {
-    if (tool_.click_count() != 1 && !tool_.delete_box_started())
+    if (draw_.click_count() != 1 && !draw_.delete_box_started())
         return;
-    QPointF p = event->position();
-    batched([&] {
-        trap(ctx_.msg(), [&] {
-            tool_.move(ctx_.sheet, tool_settings(), p.x() * twips_per_pixel_,
-                       p.y() * twips_per_pixel_, event->buttons() != Qt::NoButton, *this,
-                       ctx_.msg());
-        });
-    });
+    const QPointF p = event->position();
+    active_->move({p.x() * twips_per_pixel_, p.y() * twips_per_pixel_},
+                  event->buttons() != Qt::NoButton);
 }
 
 void Canvas::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    // A double-click on the bare canvas only leaves delete mode.
-    if (tool_.delete_mode())
-        leave_mode();
+    active_->double_click();
+    settle_tool();
     event->accept();
 }
 
@@ -297,124 +319,41 @@ void Canvas::escape() { leave_mode(); }
 
 void Canvas::leave_mode()
 {
-    const bool band_shown = tool_.gesture_under_way();
-    tool_.leave_delete_mode();
+    const bool band_shown = draw_.gesture_under_way();
+    draw_.leave_delete_mode();
+    active_ = &pointer_tool_;
     sync_pointer();
     // The rubber band or the delete box lives in the back image: draw it away.
     if (band_shown)
         redraw_all();
 }
 
-// ---- drag and drop ----
-
-void Canvas::mark_dragged_over(QWidget* widget)
-{
-    auto* item = qobject_cast<CanvasItem*>(widget);
-    if (!item || !item->is_icon())
-        return;
-    trap(ctx_.msg(),
-         [&] { ctx_.sheet.at(attr::kDragMark, slot_of(item->kind(), item->index())) = Cell("y"); });
-}
-
-std::optional<int> Canvas::current_label() const { return editor_.current_label(); }
+// ---- icons and labels ----
 
 void Canvas::item_hovered(CanvasItem& item)
 {
     if (item.is_icon())
         drag_item_ = ItemRef{item.kind(), item.index()};
     else
-        editor_.set_current_label(item.index());
+        tools_.current_label = item.index();
 }
 
-void Canvas::begin_drag(CanvasItem& item, QPoint pos)
-{
-    // The whole drag, marks included, is one edit that ends with the release.
-    gesture_before_ = std::make_unique<Flowsheet>(ctx_.sheet);
-    // The pointer is over the item as the press comes, so it is the item last
-    // moved over even when no move event preceded the press.
-    item_hovered(item);
-    mark_dragged_over(&item);
-    drag_.begin(item, pos);
-}
+void Canvas::begin_drag(CanvasItem& item, QPoint pos) { drag_tool_.begin(item, pos); }
 
-void Canvas::drag_move(CanvasItem& item, QPoint pos)
-{
-    drag_.move(item, pos);
-    mark_dragged_over(drag_.top_child_at(pos));
-}
+void Canvas::drag_move(CanvasItem& item, QPoint pos) { drag_tool_.move(item, pos); }
 
-void Canvas::drag_release(CanvasItem& item, QPoint pos)
-{
-    std::optional<QPoint> at = drag_.release(pos);
-    if (at)
-        drop(item, *at);
-    const QString name = item.is_icon()
-                             ? QString("Move %1 %2").arg(kind_name(item.kind())).arg(item.index())
-                             : QString("Move Text %1").arg(item.index());
-    if (std::unique_ptr<Flowsheet> before = std::move(gesture_before_))
-        editor_.record(name, *before);
-}
-
-void Canvas::drop(CanvasItem& item, QPoint pos)
-{
-    const double x = to_twips(pos.x());
-    const double y = to_twips(pos.y());
-    trap(ctx_.msg(), [&] {
-        // The control lands centred on the drop point.
-        const Placement place{true, to_twips(pos.x() - item.width() / 2),
-                              to_twips(pos.y() - item.height() / 2)};
-        if (item.is_icon()) {
-            ctx_.sheet.item_places[static_cast<size_t>(slot_of(item.kind(), item.index()))] = place;
-            if (drag_item_)
-                drop_item(ctx_.sheet, drag_item_->kind, drag_item_->number, x, y);
-        } else {
-            ctx_.sheet.label_places[static_cast<size_t>(item.index())] = place;
-            std::optional<int> label = editor_.current_label();
-            if (!label)
-                throw RunError(err::kOutOfBounds);
-            ctx_.sheet.labels.move(*label, x, y);
-        }
-    });
-}
+void Canvas::drag_release(CanvasItem& item, QPoint pos) { drag_tool_.release(item, pos); }
 
 void Canvas::item_right_pressed(CanvasItem& item)
 {
-    if (item.is_icon() && !tool_.delete_mode())
+    if (item.is_icon() && !draw_.delete_mode())
         emit property_dialog_requested(item.kind(), item.index());
 }
 
-// ---- deleting ----
-
 void Canvas::item_double_clicked(CanvasItem& item)
 {
-    if (tool_.delete_mode()) {
-        const QString name =
-            item.is_icon() ? QString("Delete %1 %2").arg(kind_name(item.kind())).arg(item.index())
-                           : QString("Delete Text %1").arg(item.index());
-        bool ok = true;
-        editor_.edit(name, [&] {
-            ok = trap(ctx_.msg(), [&] {
-                if (item.is_icon()) {
-                    delete_item(ctx_.sheet, item.kind(), item.index());
-                    ctx_.sheet
-                        .item_places[static_cast<size_t>(slot_of(item.kind(), item.index()))] =
-                        Placement{};
-                } else {
-                    ctx_.sheet.labels.blank(item.index());
-                    ctx_.sheet.label_places[static_cast<size_t>(item.index())] = Placement{};
-                }
-                tool_.leave_delete_mode();
-            });
-        });
-        if (!ok) {
-            sync_pointer();
-            return;
-        }
-    }
-    // Recording the delete redrew the canvas: the item's connection lines went
-    // with it.
-    leave_mode();
-    update();
+    active_->item_double_clicked(item);
+    settle_tool();
 }
 
 } // namespace flowrig

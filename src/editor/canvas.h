@@ -1,13 +1,16 @@
 #pragma once
 
+#include "editor/canvas_tools.h"
 #include "editor/drag_gesture.h"
 #include "editor/item_pool.h"
 #include "model/draw_tool.h"
 #include "model/editing.h"
 #include "model/services.h"
+#include "model/tool_state.h"
 
 #include <QColor>
 #include <QImage>
+#include <QList>
 #include <QWidget>
 
 #include <memory>
@@ -17,9 +20,9 @@ class QPainter;
 
 namespace flowrig {
 
-struct AppContext;
 class CanvasItem;
 class DesignEditor;
+class ItemPictures;
 
 // The item the pointer last moved over: kind and number.
 struct ItemRef {
@@ -28,17 +31,21 @@ struct ItemRef {
     bool operator==(const ItemRef&) const = default;
 };
 
+// The canvas's tools, as the menus and the toolbar choose them.
+enum class CanvasToolKind { Line, DoubleLine, Arrow, Circle, Square, DeleteLines, DeleteItems };
+
 // The main window's client area under the menu bar. Positions are twips in the
 // tables; the widget converts with the screen's logical DPI (15 twips per pixel at
 // 96 DPI). Everything drawn goes into a persistent back image that every expose
 // shows; icons, labels, the toolbar and the results grid are child widgets above it.
-// What it shows comes from the design (`sync_from_sheet`); its gestures (a drag, a
-// drawing tool's clicks, a delete by double-click) are edits of the design editor.
+// It shows the design as the editor tells it what changed; its gestures go to the
+// tool in force, which turns them into one edit each.
 class Canvas : public QWidget, public CanvasPainter {
     Q_OBJECT
 
 public:
-    Canvas(AppContext& ctx, DesignEditor& editor, QWidget* parent = nullptr);
+    Canvas(DesignEditor& editor, const ItemPictures& pictures, ToolState& tools, Messages& messages,
+           QWidget* parent = nullptr);
     ~Canvas() override;
 
     double twips_per_pixel() const { return twips_per_pixel_; }
@@ -63,27 +70,26 @@ public:
     void paint_design(QPainter& painter, double twips_per_unit, double pen_scale = 1.0,
                       bool vector_icons = false) const;
 
-    // Editor state.
-    DrawTool& tool() { return tool_; }
-    const DrawTool& tool() const { return tool_; }
+    // Tools.
+    void choose_tool(CanvasToolKind kind);
+    const DrawTool& tool() const { return draw_; }
     std::optional<ItemRef> drag_item() const { return drag_item_; }
-    std::optional<int> current_label() const;
+    std::optional<int> current_label() const { return tools_.current_label; }
     ToolSettings tool_settings() const;
     // The pointer shape follows the tool state.
     void sync_pointer();
+    // Esc: delete mode off.
+    void escape();
 
     // Icons and labels.
     ItemPool& pool() { return pool_; }
     CanvasItem* icon(Kind kind, int n) const { return pool_.icon(kind, n); }
     CanvasItem* text_label(int n) const { return pool_.label(n); }
-    static QPointF icon_start(Kind kind, int n) { return ItemPool::icon_start(kind, n); }
-    static QPointF label_start(int n) { return ItemPool::label_start(n); }
 
     // The design the canvas shows.
     const Flowsheet& sheet() const;
 
-    // Show what the design places and draw its connections and shapes: after every
-    // edit, undo, redo, open and new.
+    // Show all the design places and draw its connections and shapes.
     void sync_from_sheet();
     // Clear the drawing, then the grey connections (`redraw_lines`) and the shapes
     // (`proredraw_lines`). Errors are reported.
@@ -92,15 +98,6 @@ public:
     // Repaint, then `redraw_lines` and `proredraw_lines`.
     void repaint_all();
 
-    // Esc: delete mode off.
-    void escape();
-
-    // Opening a design: place item n's icon centred on its anchor (attributes 19,
-    // 20), and label n styled from its entry and centred on cells 0, 1. Negative
-    // edges count by their absolute value. Throws RunError (bitmap, bad cells).
-    void place_loaded_icon(Kind kind, int n);
-    void place_loaded_label(int n);
-
     // From the icons and labels.
     void begin_drag(CanvasItem& item, QPoint pos);
     void drag_move(CanvasItem& item, QPoint pos);
@@ -108,6 +105,19 @@ public:
     void item_hovered(CanvasItem& item);
     void item_right_pressed(CanvasItem& item);
     void item_double_clicked(CanvasItem& item);
+
+    // What the tools work with.
+    DesignEditor& editor() { return editor_; }
+    DrawTool& draw_tool() { return draw_; }
+    Messages& messages() { return messages_; }
+    DragGesture& drag_gesture() { return drag_; }
+    // Strokes drawn at once over the drawing, as a finished shape shows them until
+    // the next redraw.
+    void paint_fresh(const std::vector<Stroke>& strokes);
+    // Delete mode off and the action under way ended (Esc, double-clicks).
+    void leave_mode();
+    // Many strokes on one painter; the outermost batch ends it and repaints.
+    template <class Body> void batched(Body&& body);
 
 signals:
     // A right press on an icon outside delete mode.
@@ -128,15 +138,18 @@ private:
     Pen device_pen(const Pen& pen) const;
     void end_batch();
     void stroke_done();
-    template <class Body> void batched(Body&& body);
-    // Delete mode off and the action under way ended (Esc, double-clicks).
-    void leave_mode();
-    void mark_dragged_over(QWidget* widget);
-    void drop(CanvasItem& item, QPoint pos);
-    QString gesture_name() const;
+    // Back to the pointer tool once the tool in force has finished.
+    void settle_tool();
+    void redraw(Messages& messages);
 
-    AppContext& ctx_;
+    // What the editor tells.
+    void items_changed(const QList<int>& items);
+    void labels_changed(const QList<int>& labels);
+    void design_replaced(bool complete);
+
     DesignEditor& editor_;
+    ToolState& tools_;
+    Messages& messages_;
     double twips_per_pixel_ = 15.0;
     QColor background_ = Qt::white;
     QImage back_;
@@ -145,12 +158,38 @@ private:
     bool in_paint_ = false;
     bool shapes_stale_ = false; // the connections were redrawn without the shapes
 
-    DrawTool tool_;
+    DrawTool draw_;
     std::optional<ItemRef> drag_item_;
     ItemPool pool_;
     DragGesture drag_;
-    // The design as a drag began.
-    std::unique_ptr<Flowsheet> gesture_before_;
+
+    PointerTool pointer_tool_{*this};
+    ShapeTool line_tool_{*this, &DrawTool::choose_line};
+    ShapeTool dline_tool_{*this, &DrawTool::choose_dline};
+    ShapeTool arrow_tool_{*this, &DrawTool::choose_arrow};
+    ShapeTool circle_tool_{*this, &DrawTool::choose_circle};
+    ShapeTool square_tool_{*this, &DrawTool::choose_square};
+    DeleteTool delete_lines_tool_{*this, true};
+    DeleteTool delete_items_tool_{*this, false};
+    DragTool drag_tool_{*this};
+    CanvasTool* active_ = &pointer_tool_;
 };
+
+template <class Body> void Canvas::batched(Body&& body)
+{
+    ++batch_depth_;
+    struct Guard {
+        Canvas& c;
+        ~Guard()
+        {
+            if (--c.batch_depth_ == 0) {
+                c.end_batch();
+                if (!c.in_paint_)
+                    c.update();
+            }
+        }
+    } guard{*this};
+    body();
+}
 
 } // namespace flowrig

@@ -1,27 +1,36 @@
 #include "editor/design_editor.h"
 
-#include "app/app_context.h"
-#include "editor/item_pool.h"
-#include "model/report_error.h"
+#include "files/design_io.h"
 #include "model/run_error.h"
+#include "settings/window_size.h"
 
 #include <QUndoCommand>
 
 namespace flowrig {
 
-// One edit: the cells it changed, and for a settings edit the settings before and
-// after. The edit is done when the command is pushed, so its first redo is skipped.
-class SheetEditCommand : public QUndoCommand {
+namespace {
+
+QList<int> as_list(const std::vector<int>& v) { return QList<int>(v.begin(), v.end()); }
+
+} // namespace
+
+QString item_edit_name(const char* verb, Kind kind, int n)
+{
+    return QString("%1 %2 %3").arg(verb, kind_name(kind)).arg(n);
+}
+
+// One step of the history: what an edit changed in the tables and, for a settings
+// Apply, the settings before and after. The edit is made when the step is pushed,
+// so its first redo is skipped.
+class EditCommand : public QUndoCommand {
 public:
-    SheetEditCommand(DesignEditor& editor, const QString& text, SheetDelta delta)
+    EditCommand(DesignEditor& editor, const QString& text, SheetDelta delta)
         : QUndoCommand(text), editor_(editor), delta_(std::move(delta))
     {
     }
-    void set_settings(std::pair<SettingsTable, DrawSettings> before,
-                      std::pair<SettingsTable, DrawSettings> after)
+    void set_settings(DesignEditor::Settings before, DesignEditor::Settings after)
     {
-        settings_before_ = std::move(before);
-        settings_after_ = std::move(after);
+        settings_ = std::make_pair(std::move(before), std::move(after));
     }
     void undo() override { put(false); }
     void redo() override
@@ -36,40 +45,31 @@ public:
 private:
     void put(bool after)
     {
-        Flowsheet& sheet = editor_.sheet();
         if (after)
-            delta_.redo(sheet);
+            delta_.redo(editor_.sheet_);
         else
-            delta_.undo(sheet);
-        if (settings_before_) {
-            const auto& s = after ? *settings_after_ : *settings_before_;
-            editor_.ctx_.settings = s.first;
-            editor_.ctx_.draw = s.second;
-            emit editor_.settings_restored();
-        }
-        editor_.notify_changed();
+            delta_.undo(editor_.sheet_);
+        if (settings_)
+            editor_.put_settings(after ? settings_->second : settings_->first);
+        editor_.announce(delta_.change());
     }
 
     DesignEditor& editor_;
     SheetDelta delta_;
-    std::optional<std::pair<SettingsTable, DrawSettings>> settings_before_, settings_after_;
+    std::optional<std::pair<DesignEditor::Settings, DesignEditor::Settings>> settings_;
     bool first_ = true;
 };
 
-DesignEditor::DesignEditor(AppContext& ctx, QObject* parent) : QObject(parent), ctx_(ctx)
+DesignEditor::DesignEditor(Messages& messages, ItemBoxes& boxes, QObject* parent)
+    : QObject(parent), messages_(messages), boxes_(boxes)
 {
     setObjectName("design_editor");
+    sheet_.reset();
     // Two hundred steps are far more than a user walks back, and keep the history
     // small (each step holds only what its edit changed).
     stack_.setUndoLimit(200);
-    connect(&stack_, &QUndoStack::cleanChanged, this, [this] {
-        if (was_modified_ != is_modified()) {
-            was_modified_ = is_modified();
-            emit modified_changed(was_modified_);
-        }
-    });
+    connect(&stack_, &QUndoStack::cleanChanged, this, &DesignEditor::track_modified);
     connect(&stack_, &QUndoStack::indexChanged, this, &DesignEditor::history_changed);
-    ctx_.editor = this;
 }
 
 DesignEditor::~DesignEditor()
@@ -77,60 +77,252 @@ DesignEditor::~DesignEditor()
     // The window's parts go with the window: none hears of the history's end.
     stack_.blockSignals(true);
     blockSignals(true);
-    if (ctx_.editor == this)
-        ctx_.editor = nullptr;
 }
 
-Flowsheet& DesignEditor::sheet() { return ctx_.sheet; }
-const Flowsheet& DesignEditor::sheet() const { return ctx_.sheet; }
-
-void DesignEditor::record(const QString& text, const Flowsheet& before, bool notify)
+template <class Body> void DesignEditor::edit(const QString& name, Body&& body, OnError on_error)
 {
-    SheetDelta delta = SheetDelta::between(before, sheet());
-    if (!delta.empty())
-        stack_.push(new SheetEditCommand(*this, text, std::move(delta)));
-    if (notify)
-        notify_changed();
+    SheetRecorder recorder(sheet_);
+    try {
+        body(recorder);
+    } catch (...) {
+        push(name, recorder.finish(), on_error == OnError::Announce);
+        throw;
+    }
+    push(name, recorder.finish(), true);
 }
 
-DesignEditor::Snapshot DesignEditor::snapshot() const
+void DesignEditor::push(const QString& name, SheetDelta delta, bool tell)
 {
-    return Snapshot{ctx_.sheet, ctx_.settings, ctx_.draw};
+    if (delta.empty())
+        return;
+    const SheetChange change = delta.change();
+    stack_.push(new EditCommand(*this, name, std::move(delta)));
+    if (tell)
+        announce(change);
 }
 
-void DesignEditor::record_settings(const QString& text, const Snapshot& before, bool notify)
+void DesignEditor::announce(const SheetChange& change)
 {
-    auto* command = new SheetEditCommand(*this, text, SheetDelta::between(before.sheet, sheet()));
-    command->set_settings({before.settings, before.draw}, {ctx_.settings, ctx_.draw});
-    stack_.push(command);
-    if (notify)
-        notify_changed();
+    if (!change.items.empty())
+        emit items_changed(as_list(change.items));
+    if (!change.labels.empty())
+        emit labels_changed(as_list(change.labels));
+    if (change.shapes)
+        emit shapes_changed();
 }
 
-void DesignEditor::replace_design()
+// ---- edits ----
+
+void DesignEditor::place_item(Kind kind, const std::vector<std::pair<int, Cell>>& seeds)
+{
+    const int n = sheet_.count(kind);
+    if (n >= kItemLimit)
+        return;
+    edit(item_edit_name("Place", kind, n), [&](SheetRecorder&) {
+        const int s = slot_of(kind, n);
+        const Placement start = icon_start(kind, n);
+        sheet_.item_places[static_cast<size_t>(s)] = start;
+        const BoxSize box = boxes_.icon_box(kind);
+        for (const auto& [attribute, value] : seeds)
+            sheet_.at(attribute, s) = value;
+        // Placed is dropped where it stands: the centre of the icon's box on the
+        // canvas's pixels, as a drop there would give it.
+        const double tpp = boxes_.twips_per_pixel();
+        auto centre = [tpp](double edge, double extent) {
+            return (saturated_pixels(edge, tpp) + saturated_pixels(extent, tpp) / 2) * tpp;
+        };
+        sheet_.at(attr::kDragMark, s) = Cell("y");
+        flowrig::drop_item(sheet_, kind, n, centre(start.left, box.width),
+                           centre(start.top, box.height));
+        sheet_.count(kind) = n + 1;
+    });
+}
+
+void DesignEditor::move_item(Kind kind, int n, const std::vector<int>& marked,
+                             const std::optional<Drop>& drop)
+{
+    edit(item_edit_name("Move", kind, n), [&](SheetRecorder&) {
+        for (int s : marked)
+            sheet_.at(attr::kDragMark, s) = Cell("y");
+        if (!drop)
+            return;
+        sheet_.item_places[static_cast<size_t>(slot_of(kind, n))] = drop->place;
+        flowrig::drop_item(sheet_, kind, n, drop->x, drop->y);
+    });
+}
+
+void DesignEditor::delete_item(Kind kind, int n)
+{
+    edit(item_edit_name("Delete", kind, n), [&](SheetRecorder&) {
+        flowrig::delete_item(sheet_, kind, n);
+        sheet_.item_places[static_cast<size_t>(slot_of(kind, n))] = Placement{};
+    });
+}
+
+void DesignEditor::apply_item_fields(Kind kind, int n, const ItemFieldValues& values)
+{
+    // A dialog's Apply that stops at an error is not shown until the next redraw.
+    edit(
+        item_edit_name("Change", kind, n),
+        [&](SheetRecorder&) { flowrig::apply_item_fields(sheet_, kind, n, values); },
+        OnError::Keep);
+}
+
+void DesignEditor::draw_shape(const DrawCommit& commit)
+{
+    QString name = "Draw Line";
+    if (commit.box)
+        name = "Delete Lines";
+    else if (commit.arrow)
+        name = "Draw Arrow";
+    else if (commit.dline)
+        name = "Draw Double Line";
+    else if (commit.circle)
+        name = "Draw Circle";
+    else if (commit.square)
+        name = "Draw Rectangle";
+    edit(name, [&](SheetRecorder& recorder) { apply_draw(sheet_, commit, messages_, &recorder); });
+}
+
+void DesignEditor::insert_label(const LabelStyle& style)
+{
+    const int n = sheet_.labels.label_count;
+    if (n >= kLabelLimit) {
+        messages_.warning(kLabelLimitText);
+        return;
+    }
+    edit(QString("Insert Text %1").arg(n), [&](SheetRecorder& recorder) {
+        recorder.label(n);
+        sheet_.label_places[static_cast<size_t>(n)] = label_start(n);
+        flowrig::insert_label(sheet_.labels, style);
+    });
+}
+
+void DesignEditor::restyle_label(int n, const LabelStyle& style)
+{
+    edit(QString("Edit Text %1").arg(n), [&](SheetRecorder& recorder) {
+        recorder.label(n);
+        write_label_style(sheet_.labels.entry(n), style);
+    });
+}
+
+void DesignEditor::move_label(int n, const std::vector<int>& marked,
+                              const std::optional<Drop>& drop)
+{
+    edit(QString("Move Text %1").arg(n), [&](SheetRecorder& recorder) {
+        for (int s : marked)
+            sheet_.at(attr::kDragMark, s) = Cell("y");
+        if (!drop)
+            return;
+        if (n < 0 || n >= kLabelLimit)
+            throw RunError(err::kOutOfBounds);
+        sheet_.label_places[static_cast<size_t>(n)] = drop->place;
+        recorder.label(n);
+        sheet_.labels.move(n, drop->x, drop->y);
+    });
+}
+
+void DesignEditor::delete_label(int n)
+{
+    edit(QString("Delete Text %1").arg(n), [&](SheetRecorder& recorder) {
+        recorder.label(n);
+        sheet_.labels.blank(n);
+        if (n >= 0 && n < kLabelLimit)
+            sheet_.label_places[static_cast<size_t>(n)] = Placement{};
+    });
+}
+
+void DesignEditor::clear_all()
+{
+    edit("Clear All", [&](SheetRecorder& recorder) {
+        recorder.all_entries();
+        sheet_.clear_design();
+    });
+}
+
+void DesignEditor::apply_settings(const SettingsFields& fields, ToolState& tools,
+                                  SettingsWindow& window)
+{
+    const Settings before{settings_, draw_};
+    auto record = [&] {
+        auto* command = new EditCommand(*this, "Change Settings", SheetDelta{});
+        command->set_settings(before, Settings{settings_, draw_});
+        stack_.push(command);
+    };
+    try {
+        flowrig::apply_settings(fields, settings_, draw_, tools, window);
+    } catch (...) {
+        record();
+        throw;
+    }
+    record();
+}
+
+void DesignEditor::set_line_style(int style) { draw_.draw_style = style; }
+
+void DesignEditor::put_settings(const Settings& settings)
+{
+    // The style in force is the tools': Solid and Dashed may have changed it since.
+    const int style = draw_.draw_style;
+    settings_ = settings.table;
+    draw_ = settings.draw;
+    draw_.draw_style = style;
+    emit settings_changed();
+}
+
+// ---- the design replaced ----
+
+void DesignEditor::replaced(bool complete)
 {
     stack_.clear();
     set_clean();
-    notify_changed();
+    emit design_replaced(complete);
+}
+
+void DesignEditor::new_design()
+{
+    sheet_.clear_design();
+    replaced(true);
+}
+
+void DesignEditor::load_design(Flowsheet sheet, bool complete)
+{
+    sheet_ = std::move(sheet);
+    replaced(complete);
+}
+
+void DesignEditor::start_settings(const SettingsTable& table, const DrawSettings& draw)
+{
+    settings_ = table;
+    draw_ = draw;
+}
+
+void DesignEditor::save_design(const std::string& path)
+{
+    save_design_file(path, sheet_, settings_);
+}
+
+// ---- state ----
+
+void DesignEditor::track_modified()
+{
+    if (was_modified_ != is_modified()) {
+        was_modified_ = is_modified();
+        emit modified_changed(was_modified_);
+    }
 }
 
 void DesignEditor::set_modified()
 {
     forced_modified_ = true;
-    if (!was_modified_) {
-        was_modified_ = true;
-        emit modified_changed(true);
-    }
+    track_modified();
 }
 
 void DesignEditor::set_clean()
 {
     forced_modified_ = false;
     stack_.setClean();
-    if (was_modified_) {
-        was_modified_ = false;
-        emit modified_changed(false);
-    }
+    track_modified();
 }
 
 void DesignEditor::set_running(bool running)
@@ -151,57 +343,6 @@ void DesignEditor::redo()
 {
     if (!running_ && stack_.canRedo())
         stack_.redo();
-}
-
-void DesignEditor::notify_changed() { emit changed(); }
-
-void DesignEditor::seed_item(Kind kind, int slot)
-{
-    if (seeds_)
-        seeds_->seed_item(kind, slot);
-}
-
-LabelStyle DesignEditor::current_style(const std::string& text, bool strike, bool underline) const
-{
-    LabelStyle style;
-    style.text = text;
-    style.font = ctx_.draw.text_font;
-    style.strike = strike;
-    style.underline = underline;
-    style.background = rgb(ctx_.draw.text_red, ctx_.draw.text_green, ctx_.draw.text_blue);
-    return style;
-}
-
-void DesignEditor::insert_text(const std::string& text, bool strike, bool underline)
-{
-    trap(ctx_.msg(), [&] {
-        const int n = ctx_.sheet.labels.label_count;
-        if (n >= kLabelLimit) {
-            ctx_.msg().warning(kLabelLimitText);
-            return;
-        }
-        edit(QString("Insert Text %1").arg(n), [&] {
-            const QPointF start = ItemPool::label_start(n);
-            ctx_.sheet.label_places[static_cast<size_t>(n)] = {true, start.x(), start.y()};
-            insert_label(ctx_.sheet.labels, current_style(text, strike, underline));
-        });
-    });
-}
-
-void DesignEditor::apply_text(const std::string& text, bool strike, bool underline)
-{
-    ctx_.draw.text_font = ctx_.draw.font_dialog;
-    if (!text_edit_mode_) {
-        insert_text(text, strike, underline);
-        return;
-    }
-    if (!current_label_)
-        throw RunError(err::kOutOfBounds);
-    const int n = *current_label_;
-    edit(QString("Edit Text %1").arg(n), [&] {
-        write_label_style(ctx_.sheet.labels.entry(n), current_style(text, strike, underline));
-    });
-    text_edit_mode_ = false;
 }
 
 } // namespace flowrig

@@ -1,103 +1,101 @@
 #pragma once
 
+#include "files/design_file.h"
+#include "model/draw_tool.h"
 #include "model/editing.h"
 #include "model/flowsheet.h"
 #include "model/sheet_delta.h"
+#include "model/tool_state.h"
+#include "settings/settings_apply.h"
 #include "settings/settings_table.h"
 
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QUndoStack>
 
-#include <exception>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
 namespace flowrig {
 
-struct AppContext;
-
-// Where a newly placed item takes its first cells from (its kind's property dialog
-// as it stands).
-class ItemSeeds {
-public:
-    virtual ~ItemSeeds() = default;
-    virtual void seed_item(Kind kind, int slot) = 0;
+// Where a dragged control lands: its centre (x, y) twips and its box placed there.
+struct Drop {
+    double x = 0;
+    double y = 0;
+    Placement place;
 };
 
-// The design as the user edits it: the one way every user edit reaches the
-// Flowsheet, each edit one step of the undo history. Edits run the core's pure
-// functions on the design and record what they changed; undo and redo put those
-// cells back. The canvas redraws from the design whenever `changed` comes.
+// The one writer of the design: the tables, what is placed, and the settings saved
+// with it. Every user edit is a method named by its intent that runs the core's
+// pure functions on the design as one step of the undo history, recorded as it is
+// made (SheetRecorder), and tells the views precisely what changed. Views, dialogs
+// and the run read the design through `sheet()`; the run alone writes its run
+// values through `run_tables()`.
+//
+// An edit that meets a RunError keeps what it wrote before the error, records it
+// as its step, tells the views (a dialog's Apply excepted, which shows at the next
+// redraw), and throws the error on to its caller.
 class DesignEditor : public QObject {
     Q_OBJECT
 
 public:
-    explicit DesignEditor(AppContext& ctx, QObject* parent = nullptr);
+    DesignEditor(Messages& messages, ItemBoxes& boxes, QObject* parent = nullptr);
     ~DesignEditor() override;
 
-    Flowsheet& sheet();
-    const Flowsheet& sheet() const;
-    QUndoStack& history() { return stack_; }
+    const Flowsheet& sheet() const { return sheet_; }
+    const SettingsTable& settings() const { return settings_; }
+    const DrawSettings& draw() const { return draw_; }
+    // A run writes its run values (flows, volumes, levels) into the equipment table
+    // while it goes on; it is handed the tables this way, once, when it is built.
+    Flowsheet& run_tables() { return sheet_; }
+    const QUndoStack& history() const { return stack_; }
 
-    // One edit named `text` ("Move Pump 0"): runs `body` on the design and records
-    // what it changed as one undo step (nothing when it changed nothing). What
-    // `body` wrote stays also when it throws, and is recorded; the exception goes
-    // on, and the canvas is not redrawn for it.
-    template <class Body> void edit(const QString& text, Body&& body)
-    {
-        Flowsheet before = sheet();
-        struct Record {
-            DesignEditor& editor;
-            const QString& text;
-            const Flowsheet& before;
-            int exceptions = std::uncaught_exceptions();
-            ~Record() { editor.record(text, before, std::uncaught_exceptions() == exceptions); }
-        } record{*this, text, before};
-        body();
-    }
-    // An edit of the settings saved in the design (the settings dialog's Apply):
-    // also the settings table and the drawing settings go into the step.
-    template <class Body> void edit_settings(const QString& text, Body&& body)
-    {
-        Snapshot before = snapshot();
-        struct Record {
-            DesignEditor& editor;
-            const QString& text;
-            const Snapshot& before;
-            int exceptions = std::uncaught_exceptions();
-            ~Record()
-            {
-                editor.record_settings(text, before, std::uncaught_exceptions() == exceptions);
-            }
-        } record{*this, text, before};
-        body();
-    }
-    // A gesture over several events (a drag): the design before its first event,
-    // recorded when it ends.
-    void record(const QString& text, const Flowsheet& before, bool notify = true);
+    // ---- edits, each one step named as Undo shows it ----
 
-    // Placing an item seeds its slot from its kind's dialog.
-    void set_seeds(ItemSeeds* seeds) { seeds_ = seeds; }
-    void seed_item(Kind kind, int slot);
+    // Insert: the next item of `kind` at its starting place, its cells from
+    // `seeds`, counted as dropped there (anchor and mark as a drop sets them). At
+    // twenty items nothing (the caller tells the user). A picture that cannot be loaded
+    // leaves the icon shown empty, nothing seeded and the counter as it was.
+    void place_item(Kind kind, const std::vector<std::pair<int, Cell>>& seeds);
+    // A drag of item n ended: the icons it passed over marked "y" (the dragged one
+    // first), and when it landed on the bare canvas, the drop.
+    void move_item(Kind kind, int n, const std::vector<int>& marked,
+                   const std::optional<Drop>& drop);
+    void delete_item(Kind kind, int n);
+    // A property dialog's Apply, after its checks.
+    void apply_item_fields(Kind kind, int n, const ItemFieldValues& values);
+    // A finished drawing action: the delete box, then the shapes.
+    void draw_shape(const DrawCommit& commit);
+    // A new label at its starting place; at 217 labels a warning and nothing else.
+    void insert_label(const LabelStyle& style);
+    void restyle_label(int n, const LabelStyle& style);
+    // A drag of label n ended, as move_item.
+    void move_label(int n, const std::vector<int>& marked, const std::optional<Drop>& drop);
+    void delete_label(int n);
+    void clear_all();
+    // The settings dialog's Apply: the settings table and the drawing settings
+    // (the tools' state is written but is no part of the step).
+    void apply_settings(const SettingsFields& fields, ToolState& tools, SettingsWindow& window);
+    // Solid and Dashed: the style in force, which the tools and the run's flow lines
+    // draw with. No step of the history.
+    void set_line_style(int style);
 
-    // Text labels. The label the pointer last moved over, and whether Apply Text
-    // restyles it (Edit text) rather than inserting a new label.
-    std::optional<int> current_label() const { return current_label_; }
-    void set_current_label(std::optional<int> label) { current_label_ = label; }
-    bool text_edit_mode() const { return text_edit_mode_; }
-    void set_text_edit_mode(bool on) { text_edit_mode_ = on; }
-    // `image_insert_text`: a new label at its starting place, in the current text
-    // font and background colour. At the limit a warning and nothing else.
-    void insert_text(const std::string& text, bool strike, bool underline);
-    // Apply Text: the current text font becomes the font dialog's choice; then the
-    // current label is restyled (text edit mode) or a new label inserted. Throws
-    // RunError when there is no label to restyle.
-    void apply_text(const std::string& text, bool strike, bool underline);
+    // ---- the design replaced: the history starts afresh ----
 
-    // The design was replaced (New, Open): the history goes, the design is clean.
-    void replace_design();
+    // New: the design cleared.
+    void new_design();
+    // Open: a design the file reader read and placed. `complete` is false for a file
+    // read part way, whose drawing faults the views keep to themselves.
+    void load_design(Flowsheet sheet, bool complete = true);
+    // Start-up: the settings read from the settings file.
+    void start_settings(const SettingsTable& table, const DrawSettings& draw);
+
+    // Save as: the design file written (see save_design_file; the tables take the
+    // file's 0 for every blank cell).
+    void save_design(const std::string& path);
 
     bool is_modified() const { return forced_modified_ || !stack_.isClean(); }
     void set_clean();
@@ -111,39 +109,51 @@ public:
     void undo();
     void redo();
 
-    // The design as the canvas should show it now (after an edit, undo, redo, open,
-    // new): emits `changed`.
-    void notify_changed();
-
 signals:
-    // Any edit, undo, redo, open or new.
-    void changed();
+    // The cells or placement of these item slots changed.
+    void items_changed(const QList<int>& items);
+    // The entries or placement of these labels changed.
+    void labels_changed(const QList<int>& labels);
+    // The shape entries changed.
+    void shapes_changed();
+    // An undo or redo put back the settings (the window shows them again).
+    void settings_changed();
+    // New, Open: everything is another design.
+    void design_replaced(bool complete);
     void modified_changed(bool modified);
-    // An undo or redo put back settings of the design (the window reapplies them).
-    void settings_restored();
     // The texts and availability of Undo and Redo.
     void history_changed();
 
 private:
-    struct Snapshot {
-        Flowsheet sheet;
-        SettingsTable settings;
+    struct Settings {
+        SettingsTable table;
         DrawSettings draw;
     };
-    Snapshot snapshot() const;
-    void record_settings(const QString& text, const Snapshot& before, bool notify);
-    friend class SheetEditCommand;
+    friend class EditCommand;
 
-    LabelStyle current_style(const std::string& text, bool strike, bool underline) const;
+    // Whether the views hear of an edit that stopped at an error: a gesture's is
+    // shown as it got, a dialog's Apply waits for the next redraw.
+    enum class OnError { Announce, Keep };
+    template <class Body>
+    void edit(const QString& name, Body&& body, OnError on_error = OnError::Announce);
+    void push(const QString& name, SheetDelta delta, bool tell);
+    void announce(const SheetChange& change);
+    void put_settings(const Settings& settings);
+    void replaced(bool complete);
+    void track_modified();
 
-    AppContext& ctx_;
+    Messages& messages_;
+    ItemBoxes& boxes_;
+    Flowsheet sheet_;
+    SettingsTable settings_;
+    DrawSettings draw_;
     QUndoStack stack_;
-    ItemSeeds* seeds_ = nullptr;
-    std::optional<int> current_label_;
-    bool text_edit_mode_ = false;
     bool running_ = false;
     bool was_modified_ = false;
     bool forced_modified_ = false;
 };
+
+// Undo's name for an edit of an item: "Move Pump 0", "Delete Valve 2".
+QString item_edit_name(const char* verb, Kind kind, int n);
 
 } // namespace flowrig

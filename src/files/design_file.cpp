@@ -1,6 +1,7 @@
 #include "files/design_file.h"
 
 #include "files/design_values.h"
+#include "settings/window_size.h"
 
 #include <algorithm>
 #include <charconv>
@@ -339,6 +340,52 @@ std::vector<int> shown_labels(const Flowsheet& sheet)
         if (!sheet.labels.is_deleted(i))
             shown.push_back(i);
     return shown;
+}
+
+Placement centred_placement(double x, double y, BoxSize box, double tpp)
+{
+    auto edge = [tpp](double centre, double extent) {
+        // The half box in whole pixels, as the control's own size gives it.
+        const double half = saturated_pixels(extent, tpp) * tpp / 2;
+        return saturated_pixels(std::abs(centre - half), tpp) * tpp;
+    };
+    return {true, edge(x, box.width), edge(y, box.height)};
+}
+
+void place_opened_design(Flowsheet& sheet, const DesignReadProgress& progress, ItemBoxes& boxes)
+{
+    auto step = [](auto&& body) {
+        try {
+            body();
+        } catch (const RunError& e) {
+            if (e.code() != err::kInvalidProperty)
+                throw;
+        }
+    };
+    const double tpp = boxes.twips_per_pixel();
+    for (int slot : icon_slots(sheet)) {
+        const Kind kind = kind_of_slot(slot);
+        if (!progress.items_read[static_cast<size_t>(kind)])
+            continue;
+        step([&] {
+            const BoxSize box = boxes.icon_box(kind);
+            sheet.item_places[static_cast<size_t>(slot)] =
+                centred_placement(sheet.at(attr::kAnchorX, slot).numeric(),
+                                  sheet.at(attr::kAnchorY, slot).numeric(), box, tpp);
+        });
+    }
+    if (!progress.labels_read)
+        return;
+    for (int n : shown_labels(sheet)) {
+        if (n >= kLabelLimit)
+            throw RunError(err::kOutOfBounds);
+        step([&] {
+            const LabelEntry& e = sheet.labels.entry(n);
+            const BoxSize box = boxes.label_box(decode_label(e));
+            sheet.label_places[static_cast<size_t>(n)] =
+                centred_placement(e[LabelCell::kX].numeric(), e[LabelCell::kY].numeric(), box, tpp);
+        });
+    }
 }
 
 std::optional<std::string> save_failure_message(const RunError& error)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/cell.h"
+#include "model/editing.h"
 #include "model/flowsheet.h"
 #include "model/run_error.h"
 #include "settings/settings_table.h"
@@ -80,6 +81,33 @@ std::string write_design(Flowsheet& sheet, const SettingsTable& settings);
 // in file order, and the labels shown (entries 0 .. label_count - 1 not deleted).
 std::vector<int> icon_slots(const Flowsheet& sheet);
 std::vector<int> shown_labels(const Flowsheet& sheet);
+
+// A control's box on the canvas, twips.
+struct BoxSize {
+    double width = 0;
+    double height = 0;
+};
+
+// What the window measures for placing a design: the box of a kind's icon (its
+// picture and frame) and of a label in a style, and the twips of one pixel.
+class ItemBoxes {
+public:
+    virtual ~ItemBoxes() = default;
+    // Throws RunError: 53 when the kind has no picture, 481 for one that is no picture.
+    virtual BoxSize icon_box(Kind kind) = 0;
+    virtual BoxSize label_box(const LabelStyle& style) = 0;
+    virtual double twips_per_pixel() const = 0;
+};
+
+// A box centred on (x, y) twips, on whole pixels; an edge that would be negative
+// counts by its absolute value, as an opened design places its controls.
+Placement centred_placement(double x, double y, BoxSize box, double twips_per_pixel);
+
+// After an open, for the sections read to their end: the icons of the items whose
+// mark is "y" centred on their anchors (attributes 19, 20), and the labels not
+// deleted centred on cells 0, 1. A value a control refuses (error 380) skips that
+// item or label; any other error ends the placing and is thrown.
+void place_opened_design(Flowsheet& sheet, const DesignReadProgress& progress, ItemBoxes& boxes);
 
 // The warning box text for a failed save or open, or nothing for the silent
 // numbers. The open skips error 380 silently; the save is silent for 424 to 500.

@@ -13,7 +13,42 @@ Pen entry_colour_pen(const LineEntry& e, const ToolSettings& s)
     return pen;
 }
 
+// A straight entry as the arrow strokes and the parallel line are stored: no colour.
+LineEntry plain_line(Point a, Point b, int style, int width)
+{
+    LineEntry e{};
+    e[LineCell::kX1] = Cell(a.x);
+    e[LineCell::kY1] = Cell(a.y);
+    e[LineCell::kX2] = Cell(b.x);
+    e[LineCell::kY2] = Cell(b.y);
+    e[LineCell::kKind] = Cell(kLineStraight);
+    e[LineCell::kStyle] = Cell(style);
+    e[LineCell::kWidth] = Cell(width);
+    return e;
+}
+
 } // namespace
+
+void apply_draw(Flowsheet& sheet, const DrawCommit& commit, Messages& messages,
+                SheetRecorder* recorder)
+{
+    LineTable& lines = sheet.lines;
+    if (commit.box) {
+        const BoxedShapes boxed = shapes_in_box(lines, (*commit.box)[0], (*commit.box)[1]);
+        for (int i : boxed.found) {
+            if (recorder)
+                recorder->line(i);
+            lines.blank(i);
+        }
+        if (boxed.error)
+            throw *boxed.error;
+        if (boxed.found.empty())
+            messages.information(kNoLinesDeleted);
+    }
+    if (recorder)
+        recorder->lines_from(lines.line_count);
+    append_shapes(lines, commit.entries);
+}
 
 void DrawTool::choose_line()
 {
@@ -60,103 +95,104 @@ void DrawTool::choose_delete_item()
     delete_mode_ = true;
 }
 
-void DrawTool::leave_delete_mode()
-{
-    pointer_ = PointerShape::Normal;
-    line_mode_ = arrow_mode_ = dline_mode_ = square_mode_ = circle_mode_ = false;
-    delete_mode_ = false;
-    delete_box_started_ = false;
-    click_count_ = 0;
-}
+void DrawTool::leave_delete_mode() { finish(); }
 
-void DrawTool::press(Flowsheet& sheet, const ToolSettings& s, double x, double y,
-                     CanvasPainter& painter, Messages& messages)
+std::optional<DrawCommit> DrawTool::press(const ToolSettings& s, double x, double y,
+                                          CanvasPainter& painter)
 {
-    sheet.lines.prepare_open_entry(s.style, s.width);
+    open_[LineCell::kStyle] = Cell(s.style);
+    open_[LineCell::kWidth] = Cell(s.width);
     if (pointer_ == PointerShape::Normal)
-        return;
+        return std::nullopt;
     ++click_count_;
     if (click_count_ == 1) {
         first_ = {x, y};
         if (delete_mode_)
             delete_box_started_ = true;
         if (line_mode_ || square_mode_ || circle_mode_) {
-            LineEntry& e = sheet.lines.open_entry();
-            e[LineCell::kX1] = Cell(x);
-            e[LineCell::kY1] = Cell(y);
-            e[LineCell::kRed] = Cell(red_of(s.colour));
-            e[LineCell::kGreen] = Cell(green_of(s.colour));
-            e[LineCell::kBlue] = Cell(blue_of(s.colour));
-            e[LineCell::kStyle] = Cell(s.style);
-            e[LineCell::kWidth] = Cell(s.width);
+            open_[LineCell::kX1] = Cell(x);
+            open_[LineCell::kY1] = Cell(y);
+            open_[LineCell::kRed] = Cell(red_of(s.colour));
+            open_[LineCell::kGreen] = Cell(green_of(s.colour));
+            open_[LineCell::kBlue] = Cell(blue_of(s.colour));
+            open_[LineCell::kStyle] = Cell(s.style);
+            open_[LineCell::kWidth] = Cell(s.width);
         }
-    } else if (click_count_ == 2) {
-        second_click(sheet, s, {x, y}, painter, messages);
+        return std::nullopt;
     }
+    DrawCommit commit = second_click(s, {x, y}, painter);
+    finish();
+    open_ = LineEntry{};
+    return commit;
 }
 
-void DrawTool::second_click(Flowsheet& sheet, const ToolSettings& s, Point p,
-                            CanvasPainter& painter, Messages& messages)
+DrawCommit DrawTool::second_click(const ToolSettings& s, Point p, CanvasPainter& painter)
 {
+    DrawCommit c;
+    c.line = line_mode_;
+    c.arrow = line_mode_ && arrow_mode_;
+    c.dline = line_mode_ && dline_mode_;
+    c.square = square_mode_;
+    c.circle = circle_mode_;
     if (delete_mode_) {
         draw_delete_box(s, p, painter);
-        if (!delete_box(sheet.lines, first_, p))
-            messages.information(kNoLinesDeleted);
-        redraw_canvas(sheet, painter, messages);
+        c.box = std::array<Point, 2>{first_, p};
     }
+    // The entries from line_count on; `open` is the one the next shape part writes,
+    // which moves on as strokes and the parallel line are appended.
+    std::vector<LineEntry>& entries = c.entries;
+    entries.push_back(open_);
+    std::size_t open = 0;
+    auto fresh = [&c](Stroke::Shape shape, Point a, Point b, const Pen& pen) {
+        c.fresh.push_back({shape, a, b, pen});
+    };
     if (line_mode_) {
-        LineEntry& e = sheet.lines.open_entry();
-        painter.line(first_.x, first_.y, p.x, p.y, entry_colour_pen(e, s));
+        LineEntry& e = entries[open];
+        fresh(Stroke::Shape::Line, first_, p, entry_colour_pen(e, s));
         e[LineCell::kX2] = Cell(p.x);
         e[LineCell::kY2] = Cell(p.y);
         e[LineCell::kKind] = Cell(kLineStraight);
         if (arrow_mode_) {
-            auto strokes = arrow_head(first_, p, s.arrow_length);
-            Pen shaft = entry_colour_pen(e, s);
-            Pen black{s.style, s.width, 0};
-            painter.line(strokes[0].x, strokes[0].y, p.x, p.y, shaft);
-            sheet.lines.prodraw_lines(strokes[0].x, strokes[0].y, p.x, p.y, s.style, s.width);
-            painter.line(strokes[1].x, strokes[1].y, p.x, p.y, black);
-            sheet.lines.prodraw_lines(strokes[1].x, strokes[1].y, p.x, p.y, s.style, s.width);
+            const auto strokes = arrow_head(first_, p, s.arrow_length);
+            const Pen shaft = entry_colour_pen(e, s);
+            fresh(Stroke::Shape::Line, strokes[0], p, shaft);
+            entries.push_back(plain_line(strokes[0], p, s.style, s.width));
+            fresh(Stroke::Shape::Line, strokes[1], p, Pen{s.style, s.width, 0});
+            entries.push_back(plain_line(strokes[1], p, s.style, s.width));
+            open = entries.size() - 1;
         }
         if (dline_mode_) {
-            ++sheet.lines.line_count;
-            sheet.lines.prepare_open_entry(s.style, s.width);
-            auto copy = parallel_line(first_, p, s.dline_distance);
-            LineEntry& c = sheet.lines.open_entry();
-            painter.line(copy[0].x, copy[0].y, copy[1].x, copy[1].y, entry_pen(c));
-            c[LineCell::kX1] = Cell(copy[0].x);
-            c[LineCell::kY1] = Cell(copy[0].y);
-            c[LineCell::kX2] = Cell(copy[1].x);
-            c[LineCell::kY2] = Cell(copy[1].y);
-            c[LineCell::kKind] = Cell(kLineStraight);
+            const auto copy = parallel_line(first_, p, s.dline_distance);
+            LineEntry c_entry = plain_line(copy[0], copy[1], s.style, s.width);
+            fresh(Stroke::Shape::Line, copy[0], copy[1], entry_pen(c_entry));
+            entries.push_back(c_entry);
+            open = entries.size() - 1;
         }
     }
     if (square_mode_) {
-        LineEntry& e = sheet.lines.open_entry();
-        painter.rectangle(first_.x, first_.y, p.x, p.y, entry_pen(e));
+        LineEntry& e = entries[open];
+        fresh(Stroke::Shape::Rectangle, first_, p, entry_pen(e));
         e[LineCell::kX2] = Cell(p.x);
         e[LineCell::kY2] = Cell(p.y);
         e[LineCell::kKind] = Cell(kLineRectangle);
     }
     if (circle_mode_) {
-        LineEntry& e = sheet.lines.open_entry();
-        double r = circle_radius(first_, p);
-        painter.circle(first_.x, first_.y, r, entry_pen(e));
+        LineEntry& e = entries[open];
+        const double r = circle_radius(first_, p);
+        fresh(Stroke::Shape::Circle, first_, {r, 0}, entry_pen(e));
         e[LineCell::kRadius] = Cell(r);
         e[LineCell::kKind] = Cell(kLineCircle);
     }
-    finish(sheet);
+    return c;
 }
 
-void DrawTool::finish(Flowsheet& sheet)
+void DrawTool::finish()
 {
     pointer_ = PointerShape::Normal;
     line_mode_ = arrow_mode_ = dline_mode_ = square_mode_ = circle_mode_ = false;
     delete_mode_ = false;
     delete_box_started_ = false;
     click_count_ = 0;
-    sheet.lines.commit(); // error 6 past 256 entries; the tool is idle already
 }
 
 void DrawTool::draw_delete_box(const ToolSettings& s, Point p, CanvasPainter& painter) const

@@ -53,25 +53,35 @@ Pen entry_pen(const LineEntry& e)
     return pen;
 }
 
+double shape_kind(const LineEntry& e) { return e[LineCell::kKind].numeric(); }
+
+LineShape read_shape(const LineEntry& e)
+{
+    LineShape shape;
+    shape.first = {e[LineCell::kX1].numeric(), e[LineCell::kY1].numeric()};
+    shape.second = {e[LineCell::kX2].numeric(), e[LineCell::kY2].numeric()};
+    return shape;
+}
+
 void proredraw_lines(const LineTable& lines, CanvasPainter& painter, Messages& messages)
 {
     try {
         for (int i = 0; i < lines.line_count; ++i) {
             const LineEntry& e = lines.entry(i);
-            double kind = e[LineCell::kKind].numeric();
-            if (kind == kLineStraight || kind == kLineRectangle) {
-                double x1 = e[LineCell::kX1].numeric(), y1 = e[LineCell::kY1].numeric();
-                double x2 = e[LineCell::kX2].numeric(), y2 = e[LineCell::kY2].numeric();
-                if (!(x1 > 0 && y1 > 0 && x2 > 0 && y2 > 0))
-                    continue;
-                if (kind == kLineStraight)
-                    painter.line(x1, y1, x2, y2, entry_pen(e));
-                else
-                    painter.rectangle(x1, y1, x2, y2, entry_pen(e));
-            } else if (kind == kLineCircle) {
-                painter.circle(e[LineCell::kX1].numeric(), e[LineCell::kY1].numeric(),
-                               e[LineCell::kRadius].numeric(), entry_pen(e));
+            const double kind = shape_kind(e);
+            if (kind != kLineStraight && kind != kLineRectangle && kind != kLineCircle)
+                continue;
+            const LineShape s = read_shape(e);
+            if (kind == kLineCircle) {
+                painter.circle(s.first.x, s.first.y, s.radius(), entry_pen(e));
+                continue;
             }
+            if (!(s.first.x > 0 && s.first.y > 0 && s.second.x > 0 && s.second.y > 0))
+                continue;
+            if (kind == kLineStraight)
+                painter.line(s.first.x, s.first.y, s.second.x, s.second.y, entry_pen(e));
+            else
+                painter.rectangle(s.first.x, s.first.y, s.second.x, s.second.y, entry_pen(e));
         }
     } catch (const RunError& e) {
         report_quietly(messages, e);
@@ -132,18 +142,48 @@ std::array<Point, 2> parallel_line(Point first, Point second, double d)
 
 double circle_radius(Point centre, Point second) { return std::abs(second.x - centre.x); }
 
+BoxedShapes shapes_in_box(const LineTable& lines, Point first, Point second)
+{
+    BoxedShapes boxed;
+    try {
+        for (int i = 0; i < lines.line_count; ++i) {
+            const LineShape s = read_shape(lines.entry(i));
+            if (s.first.x > first.x && s.second.x < second.x && s.first.y > first.y &&
+                s.second.y < second.y)
+                boxed.found.push_back(i);
+        }
+    } catch (const RunError& e) {
+        boxed.error = e;
+    }
+    return boxed;
+}
+
 bool delete_box(LineTable& lines, Point first, Point second)
 {
-    bool deleted = false;
-    for (int i = 0; i < lines.line_count; ++i) {
-        LineEntry& e = lines.entry(i);
-        if (e[LineCell::kX1].numeric() > first.x && e[LineCell::kX2].numeric() < second.x &&
-            e[LineCell::kY1].numeric() > first.y && e[LineCell::kY2].numeric() < second.y) {
-            lines.blank(i);
-            deleted = true;
-        }
-    }
-    return deleted;
+    const BoxedShapes boxed = shapes_in_box(lines, first, second);
+    for (int i : boxed.found)
+        lines.blank(i);
+    if (boxed.error)
+        throw *boxed.error;
+    return !boxed.found.empty();
+}
+
+void append_shapes(LineTable& lines, const std::vector<LineEntry>& entries)
+{
+    if (entries.empty())
+        return;
+    const int first = lines.line_count;
+    if (first < 0)
+        throw RunError(err::kOutOfBounds);
+    const std::size_t needed = static_cast<std::size_t>(first) + entries.size();
+    if (lines.entries.size() < needed)
+        lines.entries.resize(needed);
+    for (std::size_t k = 0; k < entries.size(); ++k)
+        lines.entries[static_cast<std::size_t>(first) + k] = entries[k];
+    // The entries after the first were appended one by one, each counted at once;
+    // the last one is committed as a finished shape is, against the limit.
+    lines.line_count = first + static_cast<int>(entries.size()) - 1;
+    lines.commit();
 }
 
 void report_quietly(Messages& messages, const RunError& error)

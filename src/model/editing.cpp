@@ -170,19 +170,41 @@ bool truth_of(const Cell& cell)
     return cell.is_true();
 }
 
-LabelStyle label_style(const LabelTable& labels, int index)
+LabelStyle decode_label(const LabelEntry& e)
 {
-    const LabelEntry& e = labels.entry(index);
     LabelStyle style;
     style.font.name = e[LabelCell::kFontName].text();
     style.font.bold = truth_of(e[LabelCell::kBold]);
     style.font.italic = truth_of(e[LabelCell::kItalic]);
     style.font.size = e[LabelCell::kFontSizeCopy].numeric();
     style.text = e[LabelCell::kText].text();
-    style.strike = e[LabelCell::kStrikeout].numeric() != 0;
-    style.underline = e[LabelCell::kUnderline].numeric() != 0;
-    style.background = static_cast<std::uint32_t>(e[LabelCell::kBackground].leading_number());
+    style.strike = e[LabelCell::kStrikeout].equals_number(1);
+    style.underline = e[LabelCell::kUnderline].equals_number(1);
+    style.background = static_cast<std::uint32_t>(e[LabelCell::kBackground].numeric());
     return style;
+}
+
+LabelStyle label_style(const LabelTable& labels, int index)
+{
+    return decode_label(labels.entry(index));
+}
+
+void apply_item_fields(Flowsheet& sheet, Kind kind, int number, const ItemFieldValues& values)
+{
+    const int s = slot_of(kind, number);
+    sheet.at(attr::kConfigured, s) = Cell::boolean(true);
+    for (const auto& [attribute, value] : values.cells)
+        sheet.at(attribute, s) = value;
+    for (const ItemLink& link : values.links) {
+        if (link.type_attribute == attr::kInputKind)
+            link_input_item(sheet, kind, number, link.type_text, link.number_text,
+                            values.pump_rule);
+        else
+            link_output_item(sheet, kind, number, link.type_text, link.number_text,
+                             link.type_attribute == attr::kOutputKind ? OutputEnd::First
+                                                                      : OutputEnd::Second,
+                             values.pump_rule);
+    }
 }
 
 } // namespace flowrig

@@ -1,12 +1,15 @@
 #pragma once
 
 #include "model/flowsheet.h"
+#include "model/links.h"
 #include "model/services.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace flowrig {
 
@@ -32,6 +35,24 @@ void drop_item(Flowsheet& sheet, Kind kind, int n, double x, double y);
 // counter stays.
 void delete_item(Flowsheet& sheet, Kind kind, int n);
 
+// What a property dialog's Apply stores, once its checks have passed: the record
+// cells in the order Apply stores them, then the links it makes, input first.
+struct ItemLink {
+    int type_attribute; // attr::kInputKind, kOutputKind or kOutput2Kind
+    std::string type_text;
+    std::string number_text;
+};
+struct ItemFieldValues {
+    std::vector<std::pair<int, Cell>> cells;
+    std::vector<ItemLink> links;
+    NumberRule pump_rule = NumberRule::FieldValue;
+};
+
+// Apply of item `number`'s fields: the configured flag, the cells in order, then
+// each link with both its sides. Throws RunError (a neighbour number outside 0 to
+// 19, a pump number that is no number); what was written before stays.
+void apply_item_fields(Flowsheet& sheet, Kind kind, int number, const ItemFieldValues& values);
+
 // A text label's text and style as Apply Text hands it over.
 struct LabelStyle {
     std::string text;
@@ -41,6 +62,8 @@ struct LabelStyle {
     std::uint32_t background = 0xffffff;
 };
 
+inline constexpr const char* kItemLimitText =
+    "The number limit for this kind of item has been reached (20 items for each kind)";
 inline constexpr const char* kLabelLimitText =
     "The limit of text labels has been reached (217 labels)";
 inline constexpr const char* kNoTextToEdit = "There is no TEXT to edit !";
@@ -53,8 +76,13 @@ std::string label_cell_text(std::string_view typed);
 void write_label_style(LabelEntry& entry, const LabelStyle& style);
 // Insert a new label; nothing (and nothing changed) when 217 labels exist.
 std::optional<int> insert_label(LabelTable& labels, const LabelStyle& style);
-// The style a label entry holds (Edit text); error 13 for a deleted label's empty
-// texts, error 9 for a number the table does not hold.
+// The one reading of a label entry, for the canvas, an opened design, printing and
+// Edit text: bold and italic as truth cells, the size from cell 10 (the one read
+// back), strikethrough and underline on when their cell is 1. Error 13 for cells
+// that are no number where a number belongs (a deleted label's empty texts among
+// them).
+LabelStyle decode_label(const LabelEntry& entry);
+// decode_label of entry `index`; error 9 for a number the table does not hold.
 LabelStyle label_style(const LabelTable& labels, int index);
 
 // A truth cell as labels keep them: True/False, -1/0, or their texts.

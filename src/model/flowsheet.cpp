@@ -40,11 +40,55 @@ Kind kind_of_slot(int slot)
     return kKinds[static_cast<size_t>(slot / kSlotsPerKind)].kind;
 }
 
+CellJournal::CellJournal() : seen_(static_cast<size_t>(kSlotCount * kAttributeCount), false) {}
+
+void CellJournal::note(int index, const Cell& before)
+{
+    if (seen_[static_cast<size_t>(index)])
+        return;
+    seen_[static_cast<size_t>(index)] = true;
+    before_.emplace_back(index, before);
+}
+
+EquipmentTable& EquipmentTable::operator=(const EquipmentTable& other)
+{
+    if (this != &other) {
+        note_all();
+        cells_ = other.cells_;
+    }
+    return *this;
+}
+
+Cell& EquipmentTable::noted(int attribute, int slot)
+{
+    Cell& c = cells_[static_cast<size_t>(slot)][static_cast<size_t>(attribute)];
+    if (journal_)
+        journal_->note(slot * kAttributeCount + attribute, c);
+    return c;
+}
+
+void EquipmentTable::note_all()
+{
+    if (journal_)
+        for (int s = 0; s < kSlotCount; ++s)
+            for (int a = 0; a < kAttributeCount; ++a)
+                noted(a, s);
+}
+
+Placement icon_start(Kind kind, int n)
+{
+    // Kinds side by side, items of a kind a little apart.
+    const int k = static_cast<int>(kind);
+    return {true, 60.0 + 24.0 * k + 6.0 * (n % 5), 2100.0 + 7.0 * n};
+}
+
+Placement label_start(int n) { return {true, 60.0 + 6.0 * (n % 13), 2496.0 + (n % 25)}; }
+
 Cell& EquipmentTable::at(int attribute, int slot)
 {
     if (attribute < 0 || attribute >= kAttributeCount || slot < 0 || slot >= kSlotCount)
         throw RunError(err::kOutOfBounds);
-    return cells_[static_cast<size_t>(slot)][static_cast<size_t>(attribute)];
+    return noted(attribute, slot);
 }
 
 const Cell& EquipmentTable::at(int attribute, int slot) const
@@ -56,6 +100,7 @@ const Cell& EquipmentTable::at(int attribute, int slot) const
 
 void EquipmentTable::fill_zero()
 {
+    note_all();
     for (auto& slot : cells_)
         for (Cell& c : slot)
             c = Cell(0.0);
@@ -63,6 +108,7 @@ void EquipmentTable::fill_zero()
 
 void EquipmentTable::clear_design()
 {
+    note_all();
     for (auto& slot : cells_)
         for (int a = 0; a <= 35; ++a)
             slot[static_cast<size_t>(a)] = Cell(0.0);
@@ -70,6 +116,7 @@ void EquipmentTable::clear_design()
 
 void EquipmentTable::clear_run_values()
 {
+    note_all();
     for (auto& slot : cells_) {
         slot[attr::kFlowIn] = Cell(0.0);
         slot[attr::kVolume] = Cell(0.0);

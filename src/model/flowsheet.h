@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace flowrig {
@@ -54,10 +55,30 @@ inline constexpr int kPositionBetween = 0;
 inline constexpr int kPositionStart = 1;
 inline constexpr int kPositionEnd = 2;
 
+// Notes, once per cell, the value an equipment cell held before an edit first
+// reached it for writing. The design editor attaches one for the span of an edit,
+// so an undo step holds exactly the cells the edit may have changed, whichever
+// neighbours a link or a drop reached.
+class CellJournal {
+public:
+    CellJournal();
+    void note(int index, const Cell& before);
+    // The noted cells (index = slot * kAttributeCount + attribute) in the order
+    // they were first reached.
+    const std::vector<std::pair<int, Cell>>& noted() const { return before_; }
+
+private:
+    std::vector<bool> seen_;
+    std::vector<std::pair<int, Cell>> before_;
+};
+
 // 37 attributes by 110 slots of loosely typed cells. Out-of-range access is error 9.
+// Writable access goes through the journal when one is attached.
 class EquipmentTable {
 public:
     EquipmentTable() { fill_zero(); }
+    EquipmentTable(const EquipmentTable& other) : cells_(other.cells_) {}
+    EquipmentTable& operator=(const EquipmentTable& other);
 
     Cell& at(int attribute, int slot);
     const Cell& at(int attribute, int slot) const;
@@ -67,8 +88,16 @@ public:
     void clear_run_values();   // 27, 28, 29 of all slots = 0
     void clear_slot(int slot); // attributes 0 to 36 of one slot = 0
 
+    // While attached, every cell reached for writing is noted first. A copy of the
+    // table comes without it.
+    void attach(CellJournal* journal) { journal_ = journal; }
+
 private:
+    Cell& noted(int attribute, int slot);
+    void note_all();
+
     std::array<std::array<Cell, kAttributeCount>, kSlotCount> cells_;
+    CellJournal* journal_ = nullptr;
 };
 
 using LineEntry = std::array<Cell, kLineCells>;
@@ -125,6 +154,11 @@ struct Placement {
     double top = 0;
     bool operator==(const Placement&) const = default;
 };
+
+// Where icon n of a kind and label n first appear (shown), twips: icons within left
+// 60 to 180 and top 2100 to 2244, labels within left 60 to 132 and top 2496 to 2520.
+Placement icon_start(Kind kind, int n);
+Placement label_start(int n);
 
 // The whole design: equipment, counters, shapes and labels, and what is placed.
 struct Flowsheet {

@@ -51,10 +51,10 @@ void take_colour(std::string_view name, int& red, int& green, int& blue)
 } // namespace
 
 void apply_settings(const SettingsFields& f, SettingsTable& table, DrawSettings& draw,
-                    const SettingsWindowHooks& window)
+                    ToolState& tools, SettingsWindow& window)
 {
     // 1. The text font is what the font dialog holds now.
-    draw.text_font = draw.font_dialog;
+    tools.text_font = tools.font_dialog;
     // 2, 3. Colours by name; an unknown name keeps the colour.
     take_colour(f.line_colour, draw.line_red, draw.line_green, draw.line_blue);
     take_colour(f.back_colour, draw.back_red, draw.back_green, draw.back_blue);
@@ -95,10 +95,19 @@ void apply_settings(const SettingsFields& f, SettingsTable& table, DrawSettings&
     table.at(settings::kSaveAsDefault) = Cell(f.save_as_default ? 1 : 0);
 }
 
-void take_text_style(DrawSettings& draw, std::string_view colour_name)
+void take_text_style(ToolState& tools, std::string_view colour_name)
 {
-    draw.text_font = draw.font_dialog;
-    take_colour(colour_name, draw.text_red, draw.text_green, draw.text_blue);
+    tools.text_font = tools.font_dialog;
+    take_colour(colour_name, tools.text_red, tools.text_green, tools.text_blue);
+}
+
+std::string decimals_of_number_format(std::string_view format)
+{
+    for (std::string_view choice : {".00", ".000", ".0000", ".00000", ".000000"})
+        if (format.size() == choice.size() + 2 && format.substr(0, 2) == "##" &&
+            format.substr(2) == choice)
+            return std::string(choice);
+    return std::string(format);
 }
 
 } // namespace flowrig

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "model/tool_state.h"
 #include "settings/settings_table.h"
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,13 +35,16 @@ struct SettingsFields {
     bool save_as_default = false; // default_set
 };
 
-// What Apply does to the main window, in the order it does it.
-struct SettingsWindowHooks {
-    std::function<void(bool solid, bool dashed)> set_style_ticks = [](bool, bool) {};
-    std::function<void(std::uint32_t colour)> set_background = [](std::uint32_t) {};
-    std::function<void()> redraw_lines = [] {};
-    std::function<void(double twips)> set_grid_height = [](double) {};
-    std::function<void(double twips)> set_grid_width = [](double) {};
+// What Apply does to the main window, in the order it does it. Each does nothing
+// unless a window overrides it.
+class SettingsWindow {
+public:
+    virtual ~SettingsWindow() = default;
+    virtual void set_style_ticks(bool solid, bool dashed) { (void)solid, (void)dashed; }
+    virtual void set_background(std::uint32_t colour) { (void)colour; }
+    virtual void redraw_lines() {}
+    virtual void set_grid_height(double twips) { (void)twips; }
+    virtual void set_grid_width(double twips) { (void)twips; }
 };
 
 // The grid's number format for a decimal box text (".00" -> "##.00" ... ".000000"),
@@ -64,11 +67,15 @@ double grid_size_from_text(std::string_view text);
 // for a grid size that is no number) leaves the steps before it done and the
 // ones after it undone.
 void apply_settings(const SettingsFields& fields, SettingsTable& table, DrawSettings& draw,
-                    const SettingsWindowHooks& window);
+                    ToolState& tools, SettingsWindow& window);
 
 // The first two steps of Apply Text: the current text font becomes the font
 // dialog's choice, and a known colour name becomes the text background colour
 // (any other text leaves it as it was).
-void take_text_style(DrawSettings& draw, std::string_view colour_name);
+void take_text_style(ToolState& tools, std::string_view colour_name);
+
+// The number format a decimal box shows for the format the settings hold: ".00"
+// for "##.00" and the other four likewise; any other format as it is.
+std::string decimals_of_number_format(std::string_view format);
 
 } // namespace flowrig

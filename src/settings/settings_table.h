@@ -75,15 +75,15 @@ std::string ini_number_text(double value);
 // Padded with spaces to 20 characters; never cut.
 std::string ini_padded(const std::string& value);
 
-// Current drawing settings of the canvas and the line settings list.
+// Current drawing settings of the canvas and the line settings list. The text
+// tool's font and background are tool state (model/tool_state.h).
 struct DrawSettings {
+    // The style in force: Solid and Dashed set it as well as Apply, and undoing an
+    // Apply leaves it as the user last chose it.
     int draw_style = 0; // 0 solid, 1 dash, 2 dot, 3 dash-dot, 6 inside solid
     int draw_width = 1; // pixels
     int line_red = 0, line_green = 0, line_blue = 0;
-    int text_red = 255, text_green = 255, text_blue = 255; // text label background
-    int back_red = 0, back_green = 0, back_blue = 0;       // last chosen program background
-    FontChoice text_font;                                  // the current text label font
-    FontChoice font_dialog; // what the font dialog holds now (its last choice or preset)
+    int back_red = 0, back_green = 0, back_blue = 0; // last chosen program background
     // 0 line style text, 1 line width, 2 line colour text, 3 text background colour
     // text, 4 program background colour, 5 arrow head length text, 6 double line
     // distance text, 7 "Save as Default" state.

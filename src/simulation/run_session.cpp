@@ -31,8 +31,8 @@ const char* session_state_name(SessionState state)
     return "";
 }
 
-RunSession::RunSession(Flowsheet& sheet, SettingsTable& settings, Messages& messages, Clock& clock,
-                       RunHost& host, FlowPainter& painter, ResultsFile& results_file)
+RunSession::RunSession(Flowsheet& sheet, const SettingsTable& settings, Messages& messages,
+                       Clock& clock, RunHost& host, FlowPainter& painter, ResultsFile& results_file)
     : sheet_(sheet), settings_(settings), messages_(messages), run_messages_(*this), host_(host),
       clock_(clock), steps_(sheet, run_messages_, painter, clock_, state_), capture_(results_file)
 {

@@ -33,7 +33,7 @@ const char* session_state_name(SessionState state);
 // life of the program.
 class RunSession {
 public:
-    RunSession(Flowsheet& sheet, SettingsTable& settings, Messages& messages, Clock& clock,
+    RunSession(Flowsheet& sheet, const SettingsTable& settings, Messages& messages, Clock& clock,
                RunHost& host, FlowPainter& painter, ResultsFile& results_file);
 
     // The whole run as Start does it: start(), then step() until the run ends.
@@ -110,7 +110,7 @@ private:
     std::string item_label(int slot) const;
 
     Flowsheet& sheet_;
-    SettingsTable& settings_;
+    const SettingsTable& settings_;
     Messages& messages_;
     RunMessages run_messages_;
     RunHost& host_;

@@ -3,6 +3,8 @@
 #include "editor/canvas_item.h"
 #include "editor/design_editor.h"
 #include "editor/editor_commands.h"
+#include "editor/item_pictures.h"
+#include "files/design_file.h"
 #include "settings/ui/settings_dialog.h"
 #include "support/editor_fakes.h"
 
@@ -11,10 +13,13 @@
 #include <QFile>
 #include <QImage>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QtTest>
+
+#include <functional>
 
 using namespace flowrig;
 using flowrig::test::EditorGuiFiles;
@@ -36,6 +41,7 @@ private slots:
     void delete_mode_deletes_by_double_click_and_esc_leaves_it();
     void clear_all_and_style_ticks();
     void loaded_items_and_labels_show_where_the_tables_say();
+    void a_fresh_arrow_shows_its_first_stroke_in_the_shafts_colour();
 
 private:
     Canvas* canvas() { return window_->canvas(); }
@@ -44,23 +50,51 @@ private:
     double twips(int px) { return canvas()->to_twips(px); }
     bool delete_mode() { return canvas()->tool().delete_mode(); }
     DesignEditor& editor() { return window_->editor(); }
+    const Flowsheet& sheet() { return editor().sheet(); }
+    ToolState& tools() { return window_->tool_state(); }
+    // Cells as a design file could hold them: the design is loaded anew with them.
+    void edit_sheet(const std::function<void(Flowsheet&)>& change)
+    {
+        Flowsheet next = sheet();
+        change(next);
+        editor().load_design(next);
+    }
+    void edit_draw(const std::function<void(DrawSettings&)>& change)
+    {
+        DrawSettings draw = editor().draw();
+        change(draw);
+        editor().start_settings(editor().settings(), draw);
+    }
+    // Apply Text as the Text page makes it: a new label, or after Edit text the
+    // current label restyled.
     void apply_text(const std::string& text, bool strike, bool underline)
     {
-        editor().apply_text(text, strike, underline);
+        tools().text_font = tools().font_dialog;
+        const LabelStyle style{text, tools().text_font, strike, underline,
+                               tools().text_background()};
+        if (!tools().text_edit_mode) {
+            editor().insert_label(style);
+            return;
+        }
+        editor().restyle_label(*tools().current_label, style);
+        tools().text_edit_mode = false;
     }
-    // Placing records the seeded slots instead of asking the dialogs.
-    struct RecordedSeeds : ItemSeeds {
-        std::vector<std::pair<Kind, int>> seeded;
-        void seed_item(Kind kind, int slot) override { seeded.push_back({kind, slot}); }
-    };
+    // The Text page's Font button; true when the font dialog's choice changed.
+    bool choose_font()
+    {
+        const FontChoice before = tools().font_dialog;
+        QTest::mouseClick(window_->settings_dialog()->findChild<QPushButton*>("Command3"),
+                          Qt::LeftButton);
+        const FontChoice& after = tools().font_dialog;
+        return after.name != before.name || after.bold != before.bold ||
+               after.italic != before.italic || after.size != before.size;
+    }
 
     std::unique_ptr<QTemporaryDir> dir_; // fresh per test: the bitmap test leaves files
     EditorGuiMessages messages_;
     EditorGuiFiles files_;
     std::unique_ptr<AppContext> ctx_;
     std::unique_ptr<MainWindow> window_;
-    RecordedSeeds seeds_;
-    std::vector<std::pair<Kind, int>>& seeded_ = seeds_.seeded;
     std::vector<std::tuple<Kind, int, int>> opened_;
 };
 
@@ -68,7 +102,6 @@ void CanvasTest::init()
 {
     dir_ = std::make_unique<QTemporaryDir>();
     messages_.boxes.clear();
-    seeded_.clear();
     opened_.clear();
     ctx_ = std::make_unique<AppContext>();
     ctx_->messages = &messages_;
@@ -77,7 +110,6 @@ void CanvasTest::init()
     options.splash_ms = 0;
     options.settings_path = dir_->filePath("flowrig.ini").toStdString();
     window_ = std::make_unique<MainWindow>(*ctx_, options);
-    window_->editor().set_seeds(&seeds_);
     connect(canvas(), &Canvas::property_dialog_requested, this, [this](Kind kind, int n) {
         opened_.push_back({kind, n, int(Qt::RightButton)});
     });
@@ -118,16 +150,19 @@ void CanvasTest::placing_shows_icons_and_stops_at_twenty()
         QVERIFY(!icon->pixmap().isNull());
         QCOMPARE(icon->frameShape(), QFrame::Box);
     }
-    QCOMPARE(ctx_->sheet.count(Kind::Pump), 20);
-    QCOMPARE(ctx_->sheet.count(Kind::Flowmeter), 1);
+    QCOMPARE(sheet().count(Kind::Pump), 20);
+    QCOMPARE(sheet().count(Kind::Flowmeter), 1);
     QVERIFY(canvas()->icon(Kind::Flowmeter, 0)->isVisible());
     QCOMPARE(messages_.boxes.size(), size_t(1));
     QCOMPARE(messages_.boxes[0].icon, MsgIcon::Warning);
-    QCOMPARE(seeded_.size(), size_t(21));
-    QCOMPARE(seeded_.back().second, 88);
+    // Each placed item took its kind's dialog defaults (the pump's high level 90,
+    // the flowmeter's flow in 100).
+    for (int n = 0; n < 20; ++n)
+        QCOMPARE(sheet().at(3, n), Cell("90"));
+    QCOMPARE(sheet().at(27, 88), Cell("100"));
     // Starting places lie in the area below the results grid.
-    QPointF start = Canvas::icon_start(Kind::Flowmeter, 19);
-    QVERIFY(start.x() >= 60 && start.x() <= 180 && start.y() >= 2100 && start.y() <= 2244);
+    const Placement start = icon_start(Kind::Flowmeter, 19);
+    QVERIFY(start.left >= 60 && start.left <= 180 && start.top >= 2100 && start.top <= 2244);
 }
 
 void CanvasTest::bitmaps_come_from_the_program_directory_first()
@@ -145,11 +180,10 @@ void CanvasTest::bitmaps_come_from_the_program_directory_first()
     QVERIFY(broken.open(QIODevice::WriteOnly));
     broken.write("not a bitmap");
     broken.close();
-    seeded_.clear();
     window_->run_command("ngate");
     QVERIFY(canvas()->icon(Kind::DivertValve, 0)->isVisible());
-    QCOMPARE(ctx_->sheet.count(Kind::DivertValve), 0);
-    QVERIFY(seeded_.empty());
+    QCOMPARE(sheet().count(Kind::DivertValve), 0);
+    QCOMPARE(sheet().at(9, 66), Cell(0.0)); // the manual share was not seeded
     QCOMPARE(messages_.boxes.size(), size_t(1));
     QVERIFY(QString::fromStdString(messages_.boxes[0].text).contains("481"));
 }
@@ -158,11 +192,13 @@ void CanvasTest::dragging_an_icon_drops_it_and_draws_the_connection()
 {
     window_->run_command("gand");
     window_->run_command("nand");
-    Flowsheet& sheet = ctx_->sheet;
-    sheet.at(attr::kInputKind, 22) = Cell("Pump");
-    sheet.at(attr::kInputNumber, 22) = Cell(0);
-    sheet.at(attr::kOutputKind, 0) = Cell("Vessel");
-    sheet.at(attr::kOutputNumber, 0) = Cell(0);
+    edit_sheet([](Flowsheet& s) {
+        s.at(attr::kInputKind, 22) = Cell("Pump");
+        s.at(attr::kInputNumber, 22) = Cell(0);
+        s.at(attr::kOutputKind, 0) = Cell("Vessel");
+        s.at(attr::kOutputNumber, 0) = Cell(0);
+    });
+    const Flowsheet& sheet = this->sheet();
 
     CanvasItem* pump = canvas()->icon(Kind::Pump, 0);
     CanvasItem* vessel = canvas()->icon(Kind::Vessel, 0);
@@ -197,6 +233,7 @@ void CanvasTest::drops_off_the_bare_canvas_change_nothing()
     CanvasItem* second = canvas()->icon(Kind::Pump, 1);
     drag(second, QPoint(400, 300));
     QRect before = first->geometry();
+    const Cell anchor = sheet().at(attr::kAnchorX, 0);
     QPoint targets[] = {
         second->geometry().center(),                               // another icon
         window_->grid()->geometry().center(),                      // the results grid
@@ -207,17 +244,17 @@ void CanvasTest::drops_off_the_bare_canvas_change_nothing()
     for (QPoint to : targets) {
         drag(first, to);
         QCOMPARE(first->geometry(), before);
-        QVERIFY(ctx_->sheet.at(attr::kAnchorX, 0).equals_number(0));
+        QVERIFY(sheet().at(attr::kAnchorX, 0) == anchor);
     }
     // Dragging the first over the second marked the second, and itself.
-    QVERIFY(ctx_->sheet.at(attr::kDragMark, 1).equals_text("y"));
-    QVERIFY(ctx_->sheet.at(attr::kDragMark, 0).equals_text("y"));
+    QVERIFY(sheet().at(attr::kDragMark, 1).equals_text("y"));
+    QVERIFY(sheet().at(attr::kDragMark, 0).equals_text("y"));
     QVERIFY(messages_.boxes.empty());
 }
 
 void CanvasTest::drawing_tools_draw_and_store_shapes()
 {
-    ctx_->draw.line_red = 255;
+    edit_draw([](DrawSettings& d) { d.line_red = 255; });
     window_->run_command("mnuproline");
     QCOMPARE(canvas()->cursor().shape(), Qt::CrossCursor);
     QTest::mouseClick(canvas(), Qt::LeftButton, {}, QPoint(100, 300));
@@ -228,7 +265,7 @@ void CanvasTest::drawing_tools_draw_and_store_shapes()
     QCOMPARE(canvas()->back_image().pixelColor(200, 300).alpha(), 0);
     QTest::mouseClick(canvas(), Qt::LeftButton, {}, QPoint(300, 300));
     QCOMPARE(canvas()->cursor().shape(), Qt::ArrowCursor);
-    LineTable& lines = ctx_->sheet.lines;
+    const LineTable& lines = sheet().lines;
     QCOMPARE(lines.line_count, 1);
     QVERIFY(lines.entry(0)[0].equals_number(twips(100)));
     QVERIFY(lines.entry(0)[2].equals_number(twips(300)));
@@ -270,9 +307,11 @@ void CanvasTest::drawing_tools_draw_and_store_shapes()
 
     // An arrow head length holding letters reads as 0; past 256 entries the overflow
     // box shows and the tool is idle again.
-    ctx_->draw.line_settings[5] = Cell("abc");
-    lines.entries.resize(256);
-    lines.line_count = 256;
+    edit_draw([](DrawSettings& d) { d.line_settings[5] = Cell("abc"); });
+    edit_sheet([](Flowsheet& s) {
+        s.lines.entries.resize(256);
+        s.lines.line_count = 256;
+    });
     window_->run_command("mnuproarrow");
     QTest::mouseClick(canvas(), Qt::LeftButton, {}, QPoint(100, 450));
     QTest::mouseClick(canvas(), Qt::LeftButton, {}, QPoint(300, 450));
@@ -287,16 +326,16 @@ void CanvasTest::drawing_tools_draw_and_store_shapes()
 void CanvasTest::labels_insert_move_edit_and_restyle()
 {
     // The font dialog: a cancel keeps what it held, a choice is kept for Apply Text.
-    ctx_->draw.font_dialog = FontChoice{"Serif", false, true, 9};
+    tools().font_dialog = FontChoice{"Serif", false, true, 9};
     files_.font.reset();
-    QVERIFY(!choose_text_font(*ctx_));
-    QCOMPARE(ctx_->draw.font_dialog.name, std::string("Serif"));
+    QVERIFY(!choose_font());
+    QCOMPARE(tools().font_dialog.name, std::string("Serif"));
     files_.font = FontChoice{"DejaVu Sans", true, false, 12};
-    QVERIFY(choose_text_font(*ctx_));
-    QCOMPARE(ctx_->draw.text_font.name, FontChoice{}.name); // not yet applied
-    ctx_->draw.text_red = 255;
-    ctx_->draw.text_green = 255;
-    ctx_->draw.text_blue = 0;
+    QVERIFY(choose_font());
+    QCOMPARE(tools().text_font.name, FontChoice{}.name); // not yet applied
+    tools().text_red = 255;
+    tools().text_green = 255;
+    tools().text_blue = 0;
     apply_text("Tank farm", true, false);
     CanvasItem* label = canvas()->text_label(0);
     QVERIFY(label->isVisible() && label->isEnabled());
@@ -304,7 +343,7 @@ void CanvasTest::labels_insert_move_edit_and_restyle()
     QCOMPARE(label->text(), QString("Tank farm"));
     QVERIFY(label->font().bold() && label->font().strikeOut());
     QCOMPARE(label->palette().color(QPalette::Window), QColor(255, 255, 0));
-    LabelTable& labels = ctx_->sheet.labels;
+    const LabelTable& labels = sheet().labels;
     QCOMPARE(labels.label_count, 1);
     QVERIFY(labels.entry(0)[9].equals_number(65535));
 
@@ -319,17 +358,17 @@ void CanvasTest::labels_insert_move_edit_and_restyle()
     QCOMPARE(text_page->findChild<QPlainTextEdit*>("pro_text")->toPlainText(),
              QString("Tank farm"));
     QVERIFY(text_page->findChild<QCheckBox*>("Check1")->isChecked());
-    QVERIFY(ctx_->draw.font_dialog.bold);
-    QVERIFY(editor().text_edit_mode());
+    QVERIFY(tools().font_dialog.bold);
+    QVERIFY(tools().text_edit_mode);
 
-    ctx_->draw.font_dialog.bold = false;
+    tools().font_dialog.bold = false;
     apply_text("Tank", false, true);
     QCOMPARE(labels.label_count, 1);
     QCOMPARE(label->text(), QString("Tank"));
     QVERIFY(!label->font().strikeOut() && label->font().underline() && !label->font().bold());
     QVERIFY(labels.entry(0)[7].equals_number(0));
     QVERIFY(labels.entry(0)[0].equals_number(twips(300)));
-    QVERIFY(!editor().text_edit_mode());
+    QVERIFY(!tools().text_edit_mode);
     QVERIFY(messages_.boxes.empty());
 }
 
@@ -341,7 +380,7 @@ void CanvasTest::label_limit_and_edit_without_label()
     QCOMPARE(messages_.boxes[0].icon, MsgIcon::None);
     for (int i = 0; i < 218; ++i)
         apply_text("x", false, false);
-    QCOMPARE(ctx_->sheet.labels.label_count, 217);
+    QCOMPARE(sheet().labels.label_count, 217);
     QVERIFY(canvas()->text_label(216)->isVisible());
     QCOMPARE(messages_.boxes.size(), size_t(2));
     QCOMPARE(messages_.boxes[1].icon, MsgIcon::Warning);
@@ -354,9 +393,11 @@ void CanvasTest::delete_mode_deletes_by_double_click_and_esc_leaves_it()
     apply_text("note", false, false);
     CanvasItem* pump = canvas()->icon(Kind::Pump, 0);
     CanvasItem* vessel = canvas()->icon(Kind::Vessel, 0);
-    ctx_->sheet.at(attr::kOutputKind, 0) = Cell("Vessel");
-    ctx_->sheet.at(attr::kInputKind, 22) = Cell("Pump");
-    ctx_->sheet.at(attr::kInputNumber, 22) = Cell("0");
+    edit_sheet([](Flowsheet& s) {
+        s.at(attr::kOutputKind, 0) = Cell("Vessel");
+        s.at(attr::kInputKind, 22) = Cell("Pump");
+        s.at(attr::kInputNumber, 22) = Cell("0");
+    });
 
     // Outside delete mode a double-click deletes nothing.
     QTest::mouseDClick(pump, Qt::LeftButton, {}, pump->rect().center());
@@ -369,9 +410,9 @@ void CanvasTest::delete_mode_deletes_by_double_click_and_esc_leaves_it()
     QVERIFY(!pump->isVisible());
     QVERIFY(!delete_mode());
     QCOMPARE(canvas()->cursor().shape(), Qt::ArrowCursor);
-    QVERIFY(ctx_->sheet.at(attr::kInputKind, 22).equals_text(""));
-    QVERIFY(ctx_->sheet.at(attr::kOutputKind, 0).equals_number(0));
-    QCOMPARE(ctx_->sheet.count(Kind::Pump), 1);
+    QVERIFY(sheet().at(attr::kInputKind, 22).equals_text(""));
+    QVERIFY(sheet().at(attr::kOutputKind, 0).equals_number(0));
+    QCOMPARE(sheet().count(Kind::Pump), 1);
     window_->run_command("gand");
     QVERIFY(canvas()->icon(Kind::Pump, 1)->isVisible());
 
@@ -379,8 +420,8 @@ void CanvasTest::delete_mode_deletes_by_double_click_and_esc_leaves_it()
     CanvasItem* label = canvas()->text_label(0);
     QTest::mouseDClick(label, Qt::LeftButton, {}, label->rect().center());
     QVERIFY(!label->isVisible());
-    QVERIFY(ctx_->sheet.labels.is_deleted(0));
-    QCOMPARE(ctx_->sheet.labels.label_count, 1);
+    QVERIFY(sheet().labels.is_deleted(0));
+    QCOMPARE(sheet().labels.label_count, 1);
 
     // Esc and a double-click on the bare canvas leave delete mode.
     window_->run_command("mnuedititem");
@@ -407,9 +448,9 @@ void CanvasTest::clear_all_and_style_ticks()
     QVERIFY(!canvas()->icon(Kind::Pump, 0)->isVisible());
     QVERIFY(!canvas()->icon(Kind::Flowmeter, 0)->isVisible());
     QVERIFY(!canvas()->text_label(0)->isVisible());
-    QCOMPARE(ctx_->sheet.count(Kind::Pump), 0);
-    QCOMPARE(ctx_->sheet.lines.line_count, 0);
-    QCOMPARE(ctx_->sheet.labels.label_count, 0);
+    QCOMPARE(sheet().count(Kind::Pump), 0);
+    QCOMPARE(sheet().lines.line_count, 0);
+    QCOMPARE(sheet().labels.label_count, 0);
     QCOMPARE(canvas()->back_image().pixelColor(200, 300).alpha(), 0);
     window_->run_command("gand");
     QVERIFY(canvas()->icon(Kind::Pump, 0)->isVisible());
@@ -418,13 +459,13 @@ void CanvasTest::clear_all_and_style_ticks()
     QAction* dashed = window_->action("mnuprodashed");
     dashed->trigger();
     QVERIFY(dashed->isChecked() && !solid->isChecked());
-    QCOMPARE(ctx_->draw.draw_style, 1);
+    QCOMPARE(editor().draw().draw_style, 1);
     dashed->trigger(); // already ticked: stays
     QVERIFY(dashed->isChecked() && !solid->isChecked());
-    ctx_->draw.draw_style = 3;
+    editor().set_line_style(3);
     solid->trigger();
     QVERIFY(solid->isChecked() && !dashed->isChecked());
-    QCOMPARE(ctx_->draw.draw_style, 0);
+    QCOMPARE(editor().draw().draw_style, 0);
 
     // Display, Grid twice shows the results grid again with its tick.
     QAction* grid = window_->action("mnugrid");
@@ -436,15 +477,13 @@ void CanvasTest::clear_all_and_style_ticks()
 
 void CanvasTest::loaded_items_and_labels_show_where_the_tables_say()
 {
-    Flowsheet& sheet = ctx_->sheet;
+    // As the file reader leaves an opened design: marked items and labels placed
+    // centred on their cells.
+    Flowsheet sheet = this->sheet();
+    sheet.count(Kind::DivertValve) = 1;
     sheet.at(attr::kAnchorX, 66) = Cell(twips(300));
     sheet.at(attr::kAnchorY, 66) = Cell(twips(250));
-    canvas()->place_loaded_icon(Kind::DivertValve, 0);
-    canvas()->sync_from_sheet();
-    CanvasItem* valve = canvas()->icon(Kind::DivertValve, 0);
-    QVERIFY(valve->isVisible() && valve->isEnabled());
-    QCOMPARE(QRectF(valve->geometry()).center(), QPointF(300, 250));
-
+    sheet.at(attr::kDragMark, 66) = Cell("y");
     LabelStyle style;
     style.text = "Loaded";
     style.font = FontChoice{"DejaVu Sans", false, true, 10};
@@ -452,14 +491,42 @@ void CanvasTest::loaded_items_and_labels_show_where_the_tables_say()
     insert_label(sheet.labels, style);
     sheet.labels.move(0, twips(200), twips(400));
     sheet.labels.entry(0)[9] = Cell(255.0); // red
-    canvas()->place_loaded_label(0);
-    canvas()->sync_from_sheet();
+    DesignReadProgress read;
+    read.items_read.fill(true);
+    read.labels_read = true;
+    place_opened_design(sheet, read, window_->pictures());
+    editor().load_design(sheet);
+    CanvasItem* valve = canvas()->icon(Kind::DivertValve, 0);
+    QVERIFY(valve->isVisible() && valve->isEnabled());
+    QCOMPARE(QRectF(valve->geometry()).center(), QPointF(300, 250));
+
     CanvasItem* label = canvas()->text_label(0);
     QVERIFY(label->isVisible());
     QCOMPARE(label->text(), QString("Loaded"));
     QVERIFY(label->font().italic() && label->font().underline() && !label->font().bold());
     QCOMPARE(label->palette().color(QPalette::Window), QColor(255, 0, 0));
     QVERIFY(std::abs(QRectF(label->geometry()).center().x() - 200) <= 1);
+}
+
+void CanvasTest::a_fresh_arrow_shows_its_first_stroke_in_the_shafts_colour()
+{
+    edit_draw([](DrawSettings& d) {
+        d.line_red = 255;
+        d.line_settings[5] = Cell(150); // a head of 10 pixels
+    });
+    window_->run_command("mnuproarrow");
+    QTest::mouseClick(canvas(), Qt::LeftButton, {}, QPoint(200, 350));
+    QTest::mouseClick(canvas(), Qt::LeftButton, {}, QPoint(300, 350));
+    // Drawn rightward: stroke 1 reaches back above the shaft, stroke 2 below it.
+    const QColor red(255, 0, 0), black(0, 0, 0);
+    QCOMPARE(canvas()->back_image().pixelColor(250, 350).rgb(), red.rgb()); // the shaft
+    QCOMPARE(canvas()->back_image().pixelColor(295, 345).rgb(), red.rgb());
+    QCOMPARE(canvas()->back_image().pixelColor(295, 355).rgb(), black.rgb());
+    // The stored strokes have no colour: a later redraw shows both black.
+    canvas()->repaint_all();
+    QCOMPARE(canvas()->back_image().pixelColor(250, 350).rgb(), red.rgb());
+    QCOMPARE(canvas()->back_image().pixelColor(295, 345).rgb(), black.rgb());
+    QCOMPARE(canvas()->back_image().pixelColor(295, 355).rgb(), black.rgb());
 }
 
 QTEST_MAIN(CanvasTest)

@@ -1,15 +1,16 @@
 #include "app/file_commands.h"
 #include "app/main_window.h"
+#include "app/settings_commands.h"
 #include "editor/canvas.h"
 #include "editor/canvas_item.h"
 #include "editor/design_editor.h"
 #include "files/design_file.h"
-#include "settings/ui/settings_commands.h"
 #include "settings/ui/settings_dialog.h"
 #include "support/app_fakes.h"
 #include "support/dialogs_fakes.h"
 
 #include <QAction>
+#include <QFile>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -40,6 +41,26 @@ struct Bench {
         app.ctx.program_dir = dir.path().toStdString();
     }
     AppContext& ctx() { return app.ctx; }
+    const Flowsheet& sheet() { return editor().sheet(); }
+    ToolState& tools() { return window->tool_state(); }
+    // Apply Text's two ways, as the Text page takes them: a new label in the current
+    // text font and background, or (after Edit text) the current label restyled.
+    void insert_text(const std::string& text, bool strike, bool underline)
+    {
+        editor().insert_label(
+            {text, tools().text_font, strike, underline, tools().text_background()});
+    }
+    void apply_text(const std::string& text, bool strike, bool underline)
+    {
+        tools().text_font = tools().font_dialog;
+        if (!tools().text_edit_mode) {
+            insert_text(text, strike, underline);
+            return;
+        }
+        editor().restyle_label(*tools().current_label, {text, tools().text_font, strike, underline,
+                                                        tools().text_background()});
+        tools().text_edit_mode = false;
+    }
     Canvas& canvas() { return *window->canvas(); }
     DesignEditor& editor() { return window->editor(); }
     void run(const char* command) { window->run_command(command); }
@@ -87,7 +108,7 @@ struct Bench {
         run("mnuproline");
         click_canvas({100, 380});
         click_canvas({250, 380});
-        editor().insert_text("Feed", false, false);
+        insert_text("Feed", false, false);
         drag(canvas().text_label(0), {450, 250});
         editor().set_clean();
     }
@@ -95,9 +116,9 @@ struct Bench {
     // The design as a file holds it, and what the canvas shows.
     std::string state()
     {
-        Flowsheet copy = ctx().sheet;
+        Flowsheet copy = sheet();
         std::ostringstream out;
-        out << write_design(copy, ctx().settings);
+        out << write_design(copy, editor().settings());
         for (const Placement& p : copy.item_places)
             out << p.shown << ',' << p.left << ',' << p.top << ';';
         for (const Placement& p : copy.label_places)
@@ -139,13 +160,13 @@ const std::vector<EditCase>& edit_cases()
          },
          "&Undo Delete Vessel 0"},
         {"Clear all", [](Bench& b) { b.run("mnuclearall"); }, "&Undo Clear All"},
-        {"insert a label", [](Bench& b) { b.editor().insert_text("Tank", true, false); },
+        {"insert a label", [](Bench& b) { b.insert_text("Tank", true, false); },
          "&Undo Insert Text 1"},
         {"restyle a label",
          [](Bench& b) {
-             b.ctx().draw.font_dialog.bold = true;
+             b.tools().font_dialog.bold = true;
              b.run("mnueditext");
-             b.editor().apply_text("Feed line", false, true);
+             b.apply_text("Feed line", false, true);
          },
          "&Undo Edit Text 0"},
         {"delete a label",
@@ -254,6 +275,88 @@ private slots:
         QVERIFY(b.app.messages.boxes.empty());
     }
 
+    // Undo and redo in any order give the design back byte for byte as the save
+    // after the original edit wrote it (saving also turns blank cells into 0 in the
+    // tables, as a save does between the edits).
+    void undo_and_redo_give_the_saved_bytes_in_any_order()
+    {
+        Bench b;
+        const QString file = b.dir.filePath("step.pro");
+        auto saved = [&] {
+            b.editor().save_design(file.toStdString());
+            QFile f(file);
+            f.open(QIODevice::ReadOnly);
+            return f.readAll().toStdString();
+        };
+        std::vector<std::string> states{saved()};
+        auto step = [&](const std::function<void()>& edit) {
+            edit();
+            states.push_back(saved());
+        };
+        step([&] { b.run("gand"); });
+        step([&] { b.drag(b.canvas().icon(Kind::Pump, 0), {150, 400}); });
+        step([&] {
+            QWidget* d = b.properties(Kind::Pump, 0);
+            type_into(d, "pmanual", "40");
+            apply(d);
+            okay(d);
+        });
+        step([&] {
+            b.run("mnuproline");
+            b.click_canvas({100, 380});
+            b.click_canvas({250, 380});
+        });
+        step([&] {
+            b.run("mnuprocircle");
+            b.click_canvas({450, 500});
+            b.click_canvas({480, 500});
+        });
+        step([&] { b.insert_text("Tank", false, false); });
+        step([&] {
+            QTest::mouseMove(b.canvas().text_label(0), {2, 2});
+            b.run("mnueditext");
+            b.apply_text("Tank farm", true, false);
+        });
+        step([&] {
+            SettingsDialog* d = show_settings_modeless(*b.window);
+            type_into(d, "protime", "7");
+            click(d, "Command1");
+        });
+        step([&] {
+            b.run("mnuedititem");
+            CanvasItem* pump = b.canvas().icon(Kind::Pump, 0);
+            QTest::mouseDClick(pump, Qt::LeftButton, {}, pump->rect().center());
+        });
+        step([&] {
+            b.run("mnudeleteline");
+            b.click_canvas({90, 370});
+            b.click_canvas({260, 390});
+        });
+        step([&] { b.run("mnuclearall"); });
+        const int top = b.editor().history().count();
+        QCOMPARE(top, int(states.size()) - 1);
+
+        // Every step back, every step forward, then a walk up and down.
+        int at = top;
+        auto go = [&](int to) {
+            while (at > to) {
+                b.editor().undo();
+                --at;
+                QVERIFY2(saved() == states[size_t(at)], qPrintable(QString("undo to %1").arg(at)));
+            }
+            while (at < to) {
+                b.editor().redo();
+                ++at;
+                QVERIFY2(saved() == states[size_t(at)], qPrintable(QString("redo to %1").arg(at)));
+            }
+        };
+        go(0);
+        go(top);
+        for (int to : {0, 10, 3, 7, 1, 11, 5, 9, 2, 10, 0, 8, 4, 6, 11})
+            go(std::min(to, top));
+        QVERIFY(b.app.messages.boxes.empty());
+    }
+
     void undo_shows_the_canvas_as_it_was()
     {
         Bench b;
@@ -263,11 +366,11 @@ private slots:
         b.run("mnuedititem");
         QTest::mouseDClick(pump, Qt::LeftButton, {}, pump->rect().center());
         QVERIFY(pump->isHidden());
-        QVERIFY(!b.ctx().sheet.is_placed(0));
+        QVERIFY(!b.sheet().is_placed(0));
         b.run("mnuundo");
         QVERIFY(!pump->isHidden());
         QCOMPARE(pump->geometry(), where);
-        QVERIFY(b.ctx().sheet.is_placed(0));
+        QVERIFY(b.sheet().is_placed(0));
         // The grey connection to the vessel is drawn again.
         QCOMPARE(b.canvas().back_image().pixelColor(200, 300).rgb(), QColor(128, 128, 128).rgb());
     }
@@ -286,6 +389,7 @@ private slots:
         QVERIFY(b.undo()->isEnabled());
         // Open asks first, as New does; No opens at once.
         b.app.files.names = {file};
+        b.app.messages.answers = {MsgAnswer::No};
         b.run("mnuopen");
         QCOMPARE(b.app.messages.texts(), std::vector<std::string>{kSaveQuestion});
         QVERIFY(!b.undo()->isEnabled());
@@ -293,9 +397,10 @@ private slots:
         QVERIFY(!b.editor().is_modified());
         QVERIFY(b.window->status_panel(7)->text().isEmpty());
         b.run("mnuundo"); // nothing to take back across the open
-        QCOMPARE(b.ctx().sheet.count(Kind::Pump), 1);
+        QCOMPARE(b.sheet().count(Kind::Pump), 1);
 
         b.run("gand");
+        b.app.messages.answers = {MsgAnswer::No};
         b.run("mnunew");
         QVERIFY(!b.undo()->isEnabled() && !b.editor().is_modified());
     }
@@ -321,7 +426,7 @@ private slots:
         b.editor().set_running(true);
         QVERIFY(!b.undo()->isEnabled());
         b.run("mnuundo");
-        QCOMPARE(b.ctx().sheet.count(Kind::Pump), 2);
+        QCOMPARE(b.sheet().count(Kind::Pump), 2);
         b.editor().set_running(false);
         QVERIFY(b.undo()->isEnabled());
     }
@@ -348,14 +453,14 @@ private slots:
         box->setEditText(applied);
         click(d, "Command1");
         b.run(qPrintable(command));
-        QCOMPARE(b.ctx().draw.draw_style, style);
+        QCOMPARE(b.editor().draw().draw_style, style);
         QCOMPARE(b.window->menu().mnuprosolid->isChecked(), style == 0);
         QCOMPARE(b.window->menu().mnuprodashed->isChecked(), style == 1);
         // The next line is drawn in that style.
         b.run("mnuproline");
         b.click_canvas({100, 380});
         b.click_canvas({250, 380});
-        QCOMPARE(b.ctx().sheet.lines.entry(0)[8], Cell(style));
+        QCOMPARE(b.sheet().lines.entry(0)[8], Cell(style));
     }
 
     void closing_a_changed_design_asks_data()

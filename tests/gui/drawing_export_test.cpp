@@ -7,6 +7,7 @@
 #include "print/canvas_print.h"
 #include "print/drawing_export.h"
 #include "support/app_fakes.h"
+#include "support/design_edits.h"
 
 #include <QFile>
 #include <QPainter>
@@ -20,7 +21,9 @@
 #include <memory>
 
 using namespace flowrig;
+using flowrig::testing::edit_design;
 using flowrig::testing::FakeApp;
+using flowrig::testing::insert_text;
 
 namespace {
 
@@ -59,31 +62,32 @@ private:
     // Shapes in the line table, a pump icon and a label: everything the drawing holds.
     void draw_design()
     {
-        LineTable& lines = app_->ctx.sheet.lines;
-        auto shape = [&](int kind, double x1, double y1, double x2, double y2, int width) {
-            lines.prepare_open_entry(0, width);
-            LineEntry& e = lines.open_entry();
-            e[0] = Cell(x1);
-            e[1] = Cell(y1);
-            e[2] = Cell(x2);
-            if (kind != kLineCircle)
-                e[3] = Cell(y2);
-            e[4] = Cell(kind);
-            e[5] = Cell(255); // red
-            e[6] = Cell(0);
-            e[7] = Cell(0);
-            lines.commit();
-        };
-        shape(kLineStraight, 1500, 1500, 4500, 1500, 3);
-        shape(kLineRectangle, 1500, 3000, 4500, 4500, 3);
-        shape(kLineCircle, 6000, 3750, 750, 0, 1);
         window_->run_command("mnupump");
-        window_->editor().insert_text("Feed line", false, false);
-        // Where the design places them, the canvas shows them.
+        insert_text(window_->editor(), window_->tool_state(), "Feed line");
         const double t = canvas().twips_per_pixel();
-        app_->ctx.sheet.item_places[0] = {true, 400 * t, 150 * t};
-        app_->ctx.sheet.label_places[0] = {true, 100 * t, 120 * t};
-        canvas().sync_from_sheet();
+        edit_design(window_->editor(), [&](Flowsheet& sheet) {
+            LineTable& lines = sheet.lines;
+            auto shape = [&](int kind, double x1, double y1, double x2, double y2, int width) {
+                lines.prepare_open_entry(0, width);
+                LineEntry& e = lines.open_entry();
+                e[0] = Cell(x1);
+                e[1] = Cell(y1);
+                e[2] = Cell(x2);
+                if (kind != kLineCircle)
+                    e[3] = Cell(y2);
+                e[4] = Cell(kind);
+                e[5] = Cell(255); // red
+                e[6] = Cell(0);
+                e[7] = Cell(0);
+                lines.commit();
+            };
+            shape(kLineStraight, 1500, 1500, 4500, 1500, 3);
+            shape(kLineRectangle, 1500, 3000, 4500, 4500, 3);
+            shape(kLineCircle, 6000, 3750, 750, 0, 1);
+            // Where the design places them, the canvas shows them.
+            sheet.item_places[0] = {true, 400 * t, 150 * t};
+            sheet.label_places[0] = {true, 100 * t, 120 * t};
+        });
     }
     QImage printed_page()
     {

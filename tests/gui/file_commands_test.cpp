@@ -7,6 +7,7 @@
 #include "files/recent_caption.h"
 #include "model/editing.h"
 #include "support/app_fakes.h"
+#include "support/design_edits.h"
 
 #include <QAction>
 #include <QDir>
@@ -18,7 +19,9 @@
 #include <memory>
 
 using namespace flowrig;
+using flowrig::testing::edit_design;
 using flowrig::testing::FakeApp;
+using flowrig::testing::insert_text;
 using flowrig::testing::ScriptedFiles;
 
 namespace {
@@ -58,7 +61,9 @@ struct Session {
         exposed = QTest::qWaitForWindowExposed(window.get());
     }
     bool exposed = false;
-    Flowsheet& sheet() { return app.ctx.sheet; }
+    const Flowsheet& sheet() { return window->editor().sheet(); }
+    DesignEditor& editor() { return window->editor(); }
+    ToolState& tools() { return window->tool_state(); }
     Canvas& canvas() { return *window->canvas(); }
     CanvasItem* pump(int n) { return canvas().icon(Kind::Pump, n); }
     void run(const char* command) { window->run_command(command); }
@@ -82,38 +87,48 @@ struct Session {
 const QPoint kPumpCentre(100, 200), kVesselCentre(300, 200), kLabelCentre(200, 100);
 const QPoint kConnectionPoint(200, 200), kShapePoint(200, 300);
 
-// Pump 0 feeding vessel 0, both dropped (so their icons come back), pump 1 never
-// dragged, one straight line, a bold underlined label and a deleted one.
+// Pump 0 feeding vessel 0, both dropped (so their icons come back), pump 1 as an
+// older file holds an item never dragged, one straight line, a bold underlined label
+// and a deleted one.
 void build_design(Session& s)
 {
     s.run("gand");
     s.run("gand");
     s.run("nand");
-    Flowsheet& sheet = s.sheet();
     const double t = s.canvas().twips_per_pixel();
     const int pump = slot_of(Kind::Pump, 0), vessel = slot_of(Kind::Vessel, 0);
-    sheet.at(attr::kOutputKind, pump) = Cell("Vessel");
-    sheet.at(attr::kOutputNumber, pump) = Cell(0);
-    sheet.at(attr::kInputKind, vessel) = Cell("Pump");
-    sheet.at(attr::kInputNumber, vessel) = Cell(0);
-    sheet.at(attr::kDragMark, pump) = Cell("y");
-    sheet.at(attr::kDragMark, vessel) = Cell("y");
-    drop_item(sheet, Kind::Pump, 0, kPumpCentre.x() * t, kPumpCentre.y() * t);
-    drop_item(sheet, Kind::Vessel, 0, kVesselCentre.x() * t, kVesselCentre.y() * t);
+    edit_design(s.editor(), [&](Flowsheet& sheet) {
+        sheet.at(attr::kOutputKind, pump) = Cell("Vessel");
+        sheet.at(attr::kOutputNumber, pump) = Cell(0);
+        sheet.at(attr::kInputKind, vessel) = Cell("Pump");
+        sheet.at(attr::kInputNumber, vessel) = Cell(0);
+        sheet.at(attr::kDragMark, pump) = Cell("y");
+        sheet.at(attr::kDragMark, vessel) = Cell("y");
+        drop_item(sheet, Kind::Pump, 0, kPumpCentre.x() * t, kPumpCentre.y() * t);
+        drop_item(sheet, Kind::Vessel, 0, kVesselCentre.x() * t, kVesselCentre.y() * t);
 
-    sheet.lines.prepare_open_entry(0, 1);
-    LineEntry& line = sheet.lines.open_entry();
-    line[0] = Cell(100 * t);
-    line[1] = Cell(kShapePoint.y() * t);
-    line[2] = Cell(300 * t);
-    line[3] = Cell(kShapePoint.y() * t);
-    line[4] = Cell(kLineStraight);
-    sheet.lines.commit();
+        sheet.lines.prepare_open_entry(0, 1);
+        LineEntry& line = sheet.lines.open_entry();
+        line[0] = Cell(100 * t);
+        line[1] = Cell(kShapePoint.y() * t);
+        line[2] = Cell(300 * t);
+        line[3] = Cell(kShapePoint.y() * t);
+        line[4] = Cell(kLineStraight);
+        sheet.lines.commit();
+        // Pump 1 as a file written before placing counted as a drop holds it: no
+        // anchor, no mark.
+        const int idle = slot_of(Kind::Pump, 1);
+        sheet.at(attr::kAnchorX, idle) = Cell(0.0);
+        sheet.at(attr::kAnchorY, idle) = Cell(0.0);
+        sheet.at(attr::kDragMark, idle) = Cell(0.0);
+    });
 
-    s.app.ctx.draw.text_font = FontChoice{"DejaVu Sans", true, false, 12};
-    s.window->editor().insert_text("Hello, world", false, true);
-    sheet.labels.move(0, kLabelCentre.x() * t, kLabelCentre.y() * t);
-    s.window->editor().insert_text("Gone", false, false);
+    s.tools().text_font = FontChoice{"DejaVu Sans", true, false, 12};
+    insert_text(s.editor(), s.tools(), "Hello, world", false, true);
+    edit_design(s.editor(), [&](Flowsheet& sheet) {
+        sheet.labels.move(0, kLabelCentre.x() * t, kLabelCentre.y() * t);
+    });
+    insert_text(s.editor(), s.tools(), "Gone");
     // Deleted the way the user does it: delete mode, then a double-click.
     s.run("mnuedititem");
     CanvasItem* gone = s.canvas().text_label(1);
@@ -139,12 +154,44 @@ private:
     std::string path(const char* name) const { return dir_.filePath(name).toStdString(); }
 
 private slots:
+    // A placed item counts as dropped at its starting place: saved and opened again
+    // it shows there, and can be selected, edited and deleted.
+    void aPlacedItemNeverMovedComesBackWhereItWas()
+    {
+        Session s(ini());
+        QVERIFY(s.exposed);
+        s.run("gand");
+        const QRect where = s.pump(0)->geometry();
+        const QPointF centre = QRectF(where).center();
+        const int slot = slot_of(Kind::Pump, 0);
+        QCOMPARE(s.sheet().at(attr::kDragMark, slot), Cell("y"));
+        const double t = s.canvas().twips_per_pixel();
+        QCOMPARE(s.sheet().at(attr::kAnchorX, slot), Cell(centre.x() * t));
+        QCOMPARE(s.sheet().at(attr::kAnchorY, slot), Cell(centre.y() * t));
+        const std::string file = path("placed.pro");
+        s.files.names = {file};
+        s.run("mnusaveas");
+        s.app.messages.answers = {MsgAnswer::No};
+        s.run("mnunew");
+        QVERIFY(s.pump(0)->isHidden());
+
+        s.files.names = {file};
+        s.run("mnuopen");
+        QVERIFY(!s.pump(0)->isHidden() && s.pump(0)->isEnabled());
+        QCOMPARE(s.pump(0)->geometry(), where);
+        s.run("mnuedititem");
+        QTest::mouseDClick(s.pump(0), Qt::LeftButton, {}, s.pump(0)->rect().center());
+        QVERIFY(s.pump(0)->isHidden());
+        QVERIFY(!s.sheet().is_placed(slot));
+        QCOMPARE(s.app.messages.boxes.size(), size_t(1)); // New's question only
+    }
+
     void savesAndOpensTheDesignThroughTheWindow()
     {
         Session s(ini());
         QVERIFY(s.exposed);
         build_design(s);
-        QVERIFY(s.app.ctx.sheet.labels.is_deleted(1));
+        QVERIFY(s.sheet().labels.is_deleted(1));
         const std::string file = path("round.pro");
 
         s.files.names = {file};
@@ -216,13 +263,14 @@ private slots:
 
         // More on screen than the file holds: a third pump, a label, a stray line.
         s.run("gand");
-        s.window->editor().insert_text("Extra", false, false);
+        insert_text(s.editor(), s.tools(), "Extra");
         const Pen pen{0, 1, 0};
         const double t = s.canvas().twips_per_pixel();
         s.canvas().line(10 * t, 50 * t, 30 * t, 50 * t, pen);
         QVERIFY(!s.pump(2)->isHidden());
         QVERIFY(!s.canvas().text_label(2)->isHidden());
 
+        s.app.messages.answers = {MsgAnswer::No}; // the extras are given up
         s.files.names = {file};
         s.run("mnuopen");
         QCOMPARE(s.sheet().count(Kind::Pump), 2);
@@ -233,57 +281,161 @@ private slots:
         QVERIFY(!s.pump(0)->isHidden());
     }
 
-    void newAsksAndClearsWhateverTheSaveDid_data()
+    // New on an unchanged design asks with Yes and No and clears whatever the save
+    // did; on a changed one it asks with Yes, No and Cancel, and clears only when the
+    // design was saved or given up with No.
+    void newAsksAndClearsOnlyWhenNothingIsLost_data()
     {
         QTest::addColumn<QString>("command");
-        QTest::addColumn<bool>("yes");
+        QTest::addColumn<bool>("changed");
+        QTest::addColumn<int>("answer");
         QTest::addColumn<QString>("name"); // empty: the save dialog is cancelled
         QTest::addColumn<bool>("written");
-        QTest::newRow("menu, no") << "mnunew" << false << "" << false;
-        QTest::newRow("menu, yes, cancelled") << "mnunew" << true << "" << false;
-        QTest::newRow("menu, yes, saved") << "mnunew" << true << "new-menu.pro" << true;
-        QTest::newRow("toolbar, no") << "tbnew" << false << "" << false;
-        QTest::newRow("toolbar, yes, saved") << "tbnew" << true << "new-tool.pro" << true;
+        QTest::addColumn<bool>("cleared");
+        const int yes = int(MsgAnswer::Yes), no = int(MsgAnswer::No);
+        const int cancel = int(MsgAnswer::Cancel);
+        QTest::newRow("unchanged, menu, no") << "mnunew" << false << no << "" << false << true;
+        QTest::newRow("unchanged, menu, yes, cancelled")
+            << "mnunew" << false << yes << "" << false << true;
+        QTest::newRow("unchanged, toolbar, yes, saved")
+            << "tbnew" << false << yes << "new-tool.pro" << true << true;
+        QTest::newRow("changed, menu, no") << "mnunew" << true << no << "" << false << true;
+        QTest::newRow("changed, menu, yes, saved")
+            << "mnunew" << true << yes << "new-menu.pro" << true << true;
+        QTest::newRow("changed, toolbar, no") << "tbnew" << true << no << "" << false << true;
+        QTest::newRow("changed, menu, yes, save cancelled")
+            << "mnunew" << true << yes << "" << false << false;
+        QTest::newRow("changed, menu, yes, save failed")
+            << "mnunew" << true << yes << "no-such-dir/x.pro" << false << false;
+        QTest::newRow("changed, menu, cancel (Esc, close box)")
+            << "mnunew" << true << cancel << "" << false << false;
+        QTest::newRow("changed, toolbar, cancel")
+            << "tbnew" << true << cancel << "" << false << false;
     }
 
-    void newAsksAndClearsWhateverTheSaveDid()
+    void newAsksAndClearsOnlyWhenNothingIsLost()
     {
         QFETCH(QString, command);
-        QFETCH(bool, yes);
+        QFETCH(bool, changed);
+        QFETCH(int, answer);
         QFETCH(QString, name);
         QFETCH(bool, written);
+        QFETCH(bool, cleared);
         Session s(ini());
         QVERIFY(s.exposed);
         build_design(s);
-        s.app.messages.answers = {yes ? MsgAnswer::Yes : MsgAnswer::No};
+        if (!changed)
+            s.forget_changes();
+        const Flowsheet before = s.sheet();
+        const bool yes = MsgAnswer(answer) == MsgAnswer::Yes;
+        s.app.messages.answers = {MsgAnswer(answer)};
         const std::string file = name.isEmpty() ? std::string() : path(qPrintable(name));
         if (yes)
             s.files.names = {name.isEmpty() ? std::nullopt : std::optional(file)};
         s.window->grid()->setItem(0, 0, new QTableWidgetItem("42"));
         s.run(qPrintable(command));
 
-        QCOMPARE(s.app.messages.boxes.size(), size_t(1));
-        const auto& box = s.app.messages.boxes[0];
+        const auto& box = s.app.messages.boxes.at(0);
         QCOMPARE(box.text, std::string("Save current file ? "));
         QCOMPARE(box.title, std::string("Flowrig"));
-        QVERIFY(box.icon == MsgIcon::None && box.buttons == MsgButtons::YesNo);
+        QVERIFY(box.icon == MsgIcon::None);
+        QCOMPARE(box.buttons, changed ? MsgButtons::YesNoCancel : MsgButtons::YesNo);
         QCOMPARE(s.files.asked_filters.size(), size_t(yes ? 1 : 0));
+        // A failed save says so; nothing else is asked.
+        QCOMPARE(s.app.messages.boxes.size(), size_t(name.contains('/') ? 2 : 1));
         if (written) {
             QVERIFY(QFile::exists(QString::fromStdString(file)));
             QVERIFY(s.recent()->isVisible());
         } else {
             QVERIFY(!s.recent()->isVisible());
         }
-        // Cleared: tables, icons, labels and the drawing.
-        for (Kind kind : kAllKinds)
-            QCOMPARE(s.sheet().count(kind), 0);
-        QCOMPARE(s.sheet().labels.label_count, 0);
-        QCOMPARE(s.sheet().lines.line_count, 0);
-        QVERIFY(s.pump(0)->isHidden() && s.canvas().text_label(0)->isHidden());
-        QVERIFY(!s.drawn_near(kConnectionPoint.x(), kConnectionPoint.y()));
-        QVERIFY(!s.drawn_near(kShapePoint.x(), kShapePoint.y()));
+        if (cleared) {
+            // Cleared: tables, icons, labels and the drawing.
+            for (Kind kind : kAllKinds)
+                QCOMPARE(s.sheet().count(kind), 0);
+            QCOMPARE(s.sheet().labels.label_count, 0);
+            QCOMPARE(s.sheet().lines.line_count, 0);
+            QVERIFY(s.pump(0)->isHidden() && s.canvas().text_label(0)->isHidden());
+            QVERIFY(!s.drawn_near(kConnectionPoint.x(), kConnectionPoint.y()));
+            QVERIFY(!s.drawn_near(kShapePoint.x(), kShapePoint.y()));
+        } else {
+            // The design stays, with its history and its changed state.
+            QCOMPARE(s.sheet().counts, before.counts);
+            QCOMPARE(s.sheet().labels.label_count, before.labels.label_count);
+            QCOMPARE(s.sheet().lines.line_count, before.lines.line_count);
+            QVERIFY(!s.pump(0)->isHidden());
+            QVERIFY(s.drawn_near(kShapePoint.x(), kShapePoint.y()));
+            QVERIFY(s.window->editor().is_modified());
+            QVERIFY(s.window->menu().mnuundo->isEnabled());
+        }
         // The results grid is Clear Data's business.
         QCOMPARE(s.window->grid()->item(0, 0)->text(), QString("42"));
+    }
+
+    // Open and the recent-file entry settle a changed design as New does: a Cancel or
+    // a save that did not happen leaves it, and no file is asked for.
+    void openKeepsAChangedDesignUnlessItIsSettled_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("save_given");
+        QTest::addColumn<bool>("opened");
+        const int yes = int(MsgAnswer::Yes), no = int(MsgAnswer::No);
+        const int cancel = int(MsgAnswer::Cancel);
+        for (const char* command : {"mnuopen", "tbopen", "mnufile1"}) {
+            QTest::newRow(qPrintable(QString("%1, cancel").arg(command)))
+                << command << cancel << false << false;
+            QTest::newRow(qPrintable(QString("%1, yes, save cancelled").arg(command)))
+                << command << yes << false << false;
+            QTest::newRow(qPrintable(QString("%1, yes, saved").arg(command)))
+                << command << yes << true << true;
+            QTest::newRow(qPrintable(QString("%1, no").arg(command)))
+                << command << no << false << true;
+        }
+    }
+
+    void openKeepsAChangedDesignUnlessItIsSettled()
+    {
+        QFETCH(QString, command);
+        QFETCH(int, answer);
+        QFETCH(bool, save_given);
+        QFETCH(bool, opened);
+        Session s(ini());
+        QVERIFY(s.exposed);
+        const std::string other = path("other.pro");
+        s.run("nor"); // a design of one flowmeter, saved, is the file to open
+        s.files.names = {other};
+        s.run("mnusaveas");
+        s.run("mnuclearall");
+        build_design(s); // the changed design
+        QVERIFY(s.window->editor().is_modified());
+        s.app.messages.boxes.clear();
+        s.app.messages.answers = {MsgAnswer(answer)};
+        s.files.names.clear();
+        s.files.asked_filters.clear();
+        if (MsgAnswer(answer) == MsgAnswer::Yes)
+            s.files.names.push_back(save_given ? std::optional(path("kept.pro")) : std::nullopt);
+        if (command != "mnufile1")
+            s.files.names.push_back(other);
+        if (command == "mnufile1")
+            s.recent()->trigger();
+        else
+            s.run(qPrintable(command));
+
+        QCOMPARE(s.app.messages.boxes.size(), size_t(1));
+        QCOMPARE(s.app.messages.boxes[0].text, std::string("Save current file ? "));
+        QCOMPARE(s.app.messages.boxes[0].buttons, MsgButtons::YesNoCancel);
+        if (opened) {
+            QCOMPARE(s.sheet().count(Kind::Flowmeter), 1);
+            QCOMPARE(s.sheet().count(Kind::Pump), 0);
+            QVERIFY(!s.window->editor().is_modified());
+        } else {
+            QCOMPARE(s.sheet().count(Kind::Pump), 2);
+            QVERIFY(s.window->editor().is_modified());
+            // No file was asked for after the question.
+            QCOMPARE(s.files.asked_filters.size(),
+                     size_t(MsgAnswer(answer) == MsgAnswer::Yes ? 1 : 0));
+        }
     }
 
     void cancelledOrEmptyNamesDoNothing()

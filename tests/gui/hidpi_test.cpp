@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 #include "editor/canvas.h"
 #include "editor/canvas_item.h"
+#include "editor/design_editor.h"
 #include "support/app_fakes.h"
 
 #include <QApplication>
@@ -69,8 +70,10 @@ private slots:
         CanvasItem* pump = canvas().icon(Kind::Pump, 0);
         canvas().begin_drag(*pump, pump->geometry().center());
         canvas().drag_release(*pump, QPoint(300, 320));
-        QCOMPARE(app_->ctx.sheet.at(attr::kAnchorX, slot_of(Kind::Pump, 0)).numeric(), 4500.0);
-        QCOMPARE(app_->ctx.sheet.at(attr::kAnchorY, slot_of(Kind::Pump, 0)).numeric(), 4800.0);
+        QCOMPARE(window_->editor().sheet().at(attr::kAnchorX, slot_of(Kind::Pump, 0)).numeric(),
+                 4500.0);
+        QCOMPARE(window_->editor().sheet().at(attr::kAnchorY, slot_of(Kind::Pump, 0)).numeric(),
+                 4800.0);
     }
 
     void aOnePixelLineIsWholeDevicePixelsWideAndSharp()
@@ -112,8 +115,9 @@ private slots:
         QCOMPARE(shown.devicePixelRatio(), ratio());
         QCOMPARE(shown.deviceIndependentSize(), QSizeF(40, 40));
         QCOMPARE(pump->size(), QSize(42, 42));
-        QPointF start = Canvas::icon_start(Kind::Pump, 0);
-        QCOMPARE(pump->pos(), QPoint(canvas().to_pixels(start.x()), canvas().to_pixels(start.y())));
+        const Placement start = icon_start(Kind::Pump, 0);
+        QCOMPARE(pump->pos(),
+                 QPoint(canvas().to_pixels(start.left), canvas().to_pixels(start.top)));
     }
 };
 

@@ -147,13 +147,13 @@ private slots:
         PropertyDialog* d = bench.open(c.kind, number);
         apply(d);
         QVERIFY(bench.messages.boxes.empty());
-        Flowsheet before = bench.ctx.sheet;
+        Flowsheet before = bench.sheet();
 
         set_in_dialog(d, *c.field, c.value);
         QVERIFY2(bench.messages.boxes.empty(), "the dialog refused the edit");
         apply(d);
         std::vector<RecordingMessages::Box> expected = bench.messages.boxes;
-        Flowsheet expected_sheet = bench.ctx.sheet;
+        Flowsheet expected_sheet = bench.sheet();
         // Apply took it: --set still refuses what the field's keys refuse when typed,
         // once, with their box, and stores nothing.
         if (expected.empty()) {
@@ -192,7 +192,7 @@ private slots:
             PropertyDialog* d = bench.open(kind, 0);
             pick(d, input.combo, kind_name(kind));
             fakes::RecordingMessages messages;
-            Flowsheet sheet = bench.ctx.sheet;
+            Flowsheet sheet = bench.sheet();
             std::optional<Refusal> refused =
                 apply_field(sheet, kind, 0, input, std::string(kind_name(kind)) + " 1");
             QVERIFY(refused);
@@ -202,7 +202,7 @@ private slots:
             QCOMPARE(messages.boxes[0].text, bench.messages.boxes[0].text);
             QCOMPARE(messages.boxes[0].title, bench.messages.boxes[0].title);
             QString where;
-            QVERIFY2(same_sheet(sheet, bench.ctx.sheet, where), qPrintable(where));
+            QVERIFY2(same_sheet(sheet, bench.sheet(), where), qPrintable(where));
         }
     }
 };

@@ -1,7 +1,9 @@
 #include "app/main_window.h"
 #include "editor/canvas.h"
 #include "editor/canvas_item.h"
+#include "editor/design_editor.h"
 #include "support/app_fakes.h"
+#include "support/design_edits.h"
 
 #include <QImage>
 #include <QTemporaryDir>
@@ -85,7 +87,7 @@ private slots:
         w_->run_command("mnuprosquare");
         QTest::mouseClick(canvas(), Qt::LeftButton, {}, QPoint(100, 300));
         QCOMPARE(canvas()->tool().click_count(), 1);
-        QCOMPARE(app_->ctx.sheet.lines.line_count, 0);
+        QCOMPARE(w_->editor().sheet().lines.line_count, 0);
         QVERIFY(app_->messages.boxes.empty());
     }
 
@@ -93,17 +95,18 @@ private slots:
     {
         w_->run_command("gand");
         w_->run_command("nand");
-        Flowsheet& sheet = app_->ctx.sheet;
         const int pump = slot_of(Kind::Pump, 0), vessel = slot_of(Kind::Vessel, 0);
-        sheet.at(attr::kOutputKind, pump) = Cell("Vessel");
-        sheet.at(attr::kOutputNumber, pump) = Cell(0);
-        sheet.at(attr::kInputKind, vessel) = Cell("Pump");
-        sheet.at(attr::kInputNumber, vessel) = Cell(0);
-        sheet.at(attr::kDragMark, vessel) = Cell("y");
-        sheet.at(attr::kAnchorX, vessel) = Cell(6000);
-        sheet.at(attr::kAnchorY, vessel) = Cell(4500);
-        sheet.at(attr::kInputEndX, vessel) = Cell(1500);
-        sheet.at(attr::kInputEndY, vessel) = Cell(4500);
+        flowrig::testing::edit_design(w_->editor(), [&](Flowsheet& sheet) {
+            sheet.at(attr::kOutputKind, pump) = Cell("Vessel");
+            sheet.at(attr::kOutputNumber, pump) = Cell(0);
+            sheet.at(attr::kInputKind, vessel) = Cell("Pump");
+            sheet.at(attr::kInputNumber, vessel) = Cell(0);
+            sheet.at(attr::kDragMark, vessel) = Cell("y");
+            sheet.at(attr::kAnchorX, vessel) = Cell(6000);
+            sheet.at(attr::kAnchorY, vessel) = Cell(4500);
+            sheet.at(attr::kInputEndX, vessel) = Cell(1500);
+            sheet.at(attr::kInputEndY, vessel) = Cell(4500);
+        });
         canvas()->redraw_all();
         const QPoint middle(canvas()->to_pixels(3750), canvas()->to_pixels(4500));
         QVERIFY(qAlpha(canvas()->back_image().pixel(middle)) != 0);

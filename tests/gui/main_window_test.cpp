@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 #include "editor/canvas.h"
+#include "editor/design_editor.h"
 #include "settings/ui/settings_dialog.h"
 #include "support/app_fakes.h"
 
@@ -48,12 +49,12 @@ private slots:
         QVERIFY(std::abs(w.canvas()->to_twips(w.grid()->width()) - 9528.0) < 15);
         QVERIFY(std::abs(w.canvas()->to_twips(w.grid()->height()) - 1788.0) < 15);
         QCOMPARE(w.grid()->columnCount(), 9);
-        QCOMPARE(app.ctx.settings.at(0, 3).text(), std::string("1788"));
-        QCOMPARE(app.ctx.settings.at(1, 3).text(), std::string("9528"));
-        QCOMPARE(app.ctx.settings.at(0, 4).text(), std::string("##.00"));
-        QCOMPARE(app.ctx.draw.line_settings[5].text(), std::string("10"));
-        QCOMPARE(app.ctx.draw.line_settings[6].text(), std::string("40"));
-        QVERIFY(app.ctx.sheet.equipment.at(36, 109).equals_number(0));
+        QCOMPARE(w.editor().settings().at(0, 3).text(), std::string("1788"));
+        QCOMPARE(w.editor().settings().at(1, 3).text(), std::string("9528"));
+        QCOMPARE(w.editor().settings().at(0, 4).text(), std::string("##.00"));
+        QCOMPARE(w.editor().draw().line_settings[5].text(), std::string("10"));
+        QCOMPARE(w.editor().draw().line_settings[6].text(), std::string("40"));
+        QVERIFY(w.editor().sheet().equipment.at(36, 109).equals_number(0));
         QVERIFY(app.messages.boxes.empty());
         for (QAction* a : w.findChildren<QAction*>("mnufile1"))
             QVERIFY(!a->isVisible());
@@ -87,7 +88,7 @@ private slots:
         QCOMPARE(w.width_twips(), 12000.0);
         QCOMPARE(w.height_twips(), 9000.0);
         QCOMPARE(w.canvas()->background(), QColor(255, 0, 0));
-        QVERIFY(app.ctx.settings.at(1, 4).equals_number(1));
+        QVERIFY(w.editor().settings().at(1, 4).equals_number(1));
         // The dialog was made before the save flag was read: its box is clear.
         QVERIFY(!w.settings_dialog()->save_default_box()->isChecked());
     }

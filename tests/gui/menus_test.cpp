@@ -2,8 +2,10 @@
 #include "app/qt_services.h"
 #include "app/run_commands.h"
 #include "editor/canvas.h"
+#include "editor/design_editor.h"
 #include "simulation/run_controller.h"
 #include "support/app_fakes.h"
+#include "support/design_edits.h"
 
 #include <QAction>
 #include <QElapsedTimer>
@@ -180,10 +182,10 @@ private slots:
             a->trigger();
         else
             w.findChild<QAction*>(command)->trigger();
-        QCOMPARE(app.ctx.sheet.count(static_cast<Kind>(kind)), 1);
+        QCOMPARE(w.editor().sheet().count(static_cast<Kind>(kind)), 1);
         for (Kind other : kAllKinds)
             if (other != static_cast<Kind>(kind))
-                QCOMPARE(app.ctx.sheet.count(other), 0);
+                QCOMPARE(w.editor().sheet().count(other), 0);
     }
 
     void escapeAndBackgroundDoubleClickLeaveDeleteMode()
@@ -213,11 +215,12 @@ private slots:
         app.ctx.clock = &clock;
         MainWindow w(app.ctx, options());
         w.show();
-        Flowsheet& sheet = app.ctx.sheet;
-        sheet.count(Kind::Flowmeter) = 1;
-        sheet.count(Kind::Pump) = 1;
-        sheet.at(attr::kPosition, slot_of(Kind::Flowmeter, 0)) = Cell("1");
-        sheet.at(attr::kPosition, slot_of(Kind::Pump, 0)) = Cell("2");
+        flowrig::testing::edit_design(w.editor(), [](Flowsheet& sheet) {
+            sheet.count(Kind::Flowmeter) = 1;
+            sheet.count(Kind::Pump) = 1;
+            sheet.at(attr::kPosition, slot_of(Kind::Flowmeter, 0)) = Cell("1");
+            sheet.at(attr::kPosition, slot_of(Kind::Pump, 0)) = Cell("2");
+        });
         QTimer::singleShot(200, &w, [&w] { w.close(); });
         QElapsedTimer elapsed;
         elapsed.start();

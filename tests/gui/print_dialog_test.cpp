@@ -1,3 +1,4 @@
+#include "support/design_edits.h"
 #include "support/extras_fakes.h"
 
 #include "app/app_context.h"
@@ -81,9 +82,10 @@ private:
     // A small design: a red line, a red rectangle and a blue circle in the line
     // table, a pump icon whose picture is green and a text label; the toolbar and the
     // grid are painted magenta so that any trace of them on paper shows.
-    void add_shape(double x1, double y1, double x2, double y2, double kind, QColor colour)
+    void add_shape(Flowsheet& sheet, double x1, double y1, double x2, double y2, double kind,
+                   QColor colour)
     {
-        LineTable& lines = ctx_->sheet.lines;
+        LineTable& lines = sheet.lines;
         lines.prepare_open_entry(0, 3);
         LineEntry& e = lines.open_entry();
         const double cells[] = {x1, y1, x2, y2, kind};
@@ -98,20 +100,23 @@ private:
     {
         Canvas* c = window_->canvas();
         c->set_background(kCanvasYellow);
-        add_shape(1440, 1440, 2880, 1440, kLineStraight, kLineRed); // an inch from the edges
-        add_shape(1440, 2400, 2880, 3600, kLineRectangle, kLineRed);
-        add_shape(6000, 4500, 720, 0, kLineCircle, kCircleBlue);
         QImage picture(40, 30, QImage::Format_RGB32);
         picture.fill(kIconGreen);
         QVERIFY(picture.save(dir_.filePath(kind_info(Kind::Pump).bitmap), "BMP"));
         ctx_->program_dir = dir_.path().toStdString();
         window_->run_command("gand");
-        ctx_->draw.text_red = ctx_->draw.text_green = ctx_->draw.text_blue = 255;
-        window_->editor().apply_text("Tank A", false, false);
-        // Where the design places them, the canvas shows them.
-        ctx_->sheet.item_places[0] = {true, 4320, 1440};
-        ctx_->sheet.label_places[0] = {true, 1440, 6000};
-        c->sync_from_sheet();
+        ToolState& tools = window_->tool_state();
+        tools.text_red = tools.text_green = tools.text_blue = 255;
+        apply_text(window_->editor(), tools, "Tank A");
+        edit_design(window_->editor(), [&](Flowsheet& sheet) {
+            // An inch from the edges.
+            add_shape(sheet, 1440, 1440, 2880, 1440, kLineStraight, kLineRed);
+            add_shape(sheet, 1440, 2400, 2880, 3600, kLineRectangle, kLineRed);
+            add_shape(sheet, 6000, 4500, 720, 0, kLineCircle, kCircleBlue);
+            // Where the design places them, the canvas shows them.
+            sheet.item_places[0] = {true, 4320, 1440};
+            sheet.label_places[0] = {true, 1440, 6000};
+        });
         window_->toolbar()->setStyleSheet("background: magenta");
         window_->grid()->setStyleSheet("background: magenta");
     }

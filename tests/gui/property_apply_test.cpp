@@ -208,7 +208,7 @@ private slots:
         PropertyDialog* d = bench.open(c.kind, 2);
         edit(d, c.edits);
         QVERIFY2(bench.messages.boxes.empty(), "an edit was refused");
-        Flowsheet before = bench.ctx.sheet;
+        Flowsheet before = bench.sheet();
         apply(d);
         if (!c.message) {
             QVERIFY(bench.messages.boxes.empty());
@@ -223,7 +223,7 @@ private slots:
         QCOMPARE(box.text, std::string(message));
         QCOMPARE(box.title, std::string(reported ? "Flowrig" : kind_name(c.kind)));
         QCOMPARE(box.icon, reported ? MsgIcon::None : MsgIcon::Warning);
-        QVERIFY(same_sheet(before, bench.ctx.sheet));
+        QVERIFY(same_sheet(before, bench.sheet()));
         QCOMPARE(bench.redraws, 0);
         QVERIFY(d->isVisible());
     }
@@ -258,9 +258,9 @@ private slots:
                                                         .arg(int(actual.kind()))));
         }
         // Applying again with the same fields gives the same records.
-        Flowsheet once = bench.ctx.sheet;
+        Flowsheet once = bench.sheet();
         apply(d);
-        QVERIFY(same_sheet(once, bench.ctx.sheet));
+        QVERIFY(same_sheet(once, bench.sheet()));
     }
 
     void pump_output_links_the_vessel_both_ways()
@@ -410,7 +410,7 @@ private slots:
         PropertyDialog* d = bench.open(Kind::Pump, 0);
         type_into_combo(d, "item_equip", "Pump");
         type_into_combo(d, "item_out_equip", "vessel");
-        Flowsheet before = bench.ctx.sheet;
+        Flowsheet before = bench.sheet();
         apply(d);
         QVERIFY(bench.messages.boxes.empty());
         QCOMPARE(bench.cell(12, 0), Cell("Pump"));
@@ -478,7 +478,7 @@ private slots:
         type_into(d, "flow_in", "250.5");
         apply(d);
         okay(d);
-        bench.cell(27, 88) = Cell(12.0); // a run worked on the flow in
+        bench.editor.run_tables().at(27, 88) = Cell(12.0); // a run worked on the flow in
         d = bench.open(Kind::Flowmeter, 0);
         QCOMPARE(field(d, "flow_in")->text(), QString("250.5"));
     }
@@ -520,11 +520,11 @@ private slots:
         QFETCH(int, kept_attribute);
         DialogBench bench;
         const int slot = slot_of(Kind(kind), 0);
-        bench.cell(0, slot) = Cell::boolean(true);
-        bench.cell(bad, slot) = Cell("abc");
+        bench.set_cell(0, slot, Cell::boolean(true));
+        bench.set_cell(bad, slot, Cell("abc"));
         if (!filled.isEmpty())
-            bench.cell(filled_attribute, slot) = Cell("7");
-        bench.cell(kept_attribute, slot) = Cell("7");
+            bench.set_cell(filled_attribute, slot, Cell("7"));
+        bench.set_cell(kept_attribute, slot, Cell("7"));
         PropertyDialog* d = bench.open(Kind(kind), 0);
         QCOMPARE(bench.messages.boxes.size(), size_t(1));
         QCOMPARE(bench.messages.last(), std::string(kTypeMismatch));
@@ -539,8 +539,8 @@ private slots:
     void a_check_box_refuses_a_truth_value()
     {
         DialogBench bench;
-        bench.cell(0, 0) = Cell::boolean(true);
-        bench.cell(1, 0) = Cell::boolean(true);
+        bench.set_cell(0, 0, Cell::boolean(true));
+        bench.set_cell(1, 0, Cell::boolean(true));
         bench.open(Kind::Pump, 0);
         QCOMPARE(bench.messages.boxes.size(), size_t(1));
         QVERIFY(bench.messages.last().rfind("Error : Undetermined error has occured 380", 0) == 0);
@@ -552,10 +552,10 @@ private slots:
     {
         DialogBench bench;
         const int slot = 44;
-        bench.cell(0, slot) = Cell::boolean(true);
-        bench.cell(1, slot) = Cell(0.0);
-        bench.cell(9, slot) = Cell(0.0);
-        bench.cell(34, slot) = Cell(0.0);
+        bench.set_cell(0, slot, Cell::boolean(true));
+        bench.set_cell(1, slot, Cell(0.0));
+        bench.set_cell(9, slot, Cell(0.0));
+        bench.set_cell(34, slot, Cell(0.0));
         PropertyDialog* d = bench.open(Kind::ControlValve, 0);
         for (int i = 0; i < 3; ++i)
             QVERIFY(!option(d, "voptions", i)->isChecked());

@@ -86,7 +86,7 @@ private slots:
         QVERIFY(bench.messages.boxes.empty());
         QCOMPARE(c->currentText(), own);
 
-        Flowsheet before = bench.ctx.sheet;
+        Flowsheet before = bench.sheet();
         apply(d);
         QVERIFY(bench.messages.boxes.empty());
         int s = slot_of(info.kind, 3);
@@ -128,7 +128,7 @@ private slots:
     {
         DialogBench bench;
         FocusTakingMessages messages;
-        bench.ctx.messages = &messages;
+        bench.use_messages(messages);
         PropertyDialog* d = bench.open(Kind::ControlValve, 0);
         messages.window = d;
         QComboBox* input = combo(d, "input_1_item");

@@ -14,6 +14,9 @@
 #include <QScreen>
 #include <QToolButton>
 
+#include <cmath>
+#include <map>
+
 using namespace flowrig;
 using namespace flowrig::testing;
 
@@ -360,13 +363,13 @@ private slots:
             QCOMPARE(field(d, name)->text(), QString("0"));
 
         const int slot = 66 + 3;
-        bench.cell(12, slot) = Cell("Pump");
-        bench.cell(13, slot) = Cell(2.0);
-        bench.cell(14, slot) = Cell("Select");
-        bench.cell(15, slot) = Cell("7");
-        bench.cell(16, slot) = Cell("");
-        bench.cell(17, slot) = Cell(2.5);
-        bench.cell(9, slot) = Cell("55"); // mopen, not shown while unconfigured
+        bench.set_cell(12, slot, Cell("Pump"));
+        bench.set_cell(13, slot, Cell(2.0));
+        bench.set_cell(14, slot, Cell("Select"));
+        bench.set_cell(15, slot, Cell("7"));
+        bench.set_cell(16, slot, Cell(""));
+        bench.set_cell(17, slot, Cell(2.5));
+        bench.set_cell(9, slot, Cell("55")); // mopen, not shown while unconfigured
         d = shown(bench, Kind::DivertValve, 3);
         QCOMPARE(combo(d, "dv_input_item")->currentText(), QString("Pump"));
         QCOMPARE(field(d, "dv_input_num")->text(), QString("2"));
@@ -376,7 +379,7 @@ private slots:
         QCOMPARE(field(d, "output_num_2")->text(), QString("2.5"));
         QCOMPARE(field(d, "mopen")->text(), QString("100"));
 
-        bench.cell(0, slot) = Cell::boolean(true);
+        bench.set_cell(0, slot, Cell::boolean(true));
         d = shown(bench, Kind::DivertValve, 3);
         QCOMPARE(field(d, "mopen")->text(), QString("55"));
     }
@@ -386,15 +389,15 @@ private slots:
         DialogBench bench;
         PropertyDialog* first = shown(bench, Kind::Pump, 0);
         type_into(first, "pmanual", "55");
-        bench.cell(14, 1) = Cell("Vessel");
+        bench.set_cell(14, 1, Cell("Vessel"));
         PropertyDialog* again = shown(bench, Kind::Pump, 1);
         QCOMPARE(again, first);
         QCOMPARE(again->findChild<QLabel*>("annumber")->text(), QString("1"));
         QCOMPARE(combo(again, "item_out_equip")->currentText(), QString("Vessel"));
         QCOMPARE(field(again, "pmanual")->text(), QString("55"));
 
-        bench.cell(0, 2) = Cell::boolean(true);
-        bench.cell(10, 2) = Cell("77");
+        bench.set_cell(0, 2, Cell::boolean(true));
+        bench.set_cell(10, 2, Cell("77"));
         shown(bench, Kind::Pump, 2);
         QCOMPARE(field(again, "pmanual")->text(), QString("77"));
     }
@@ -431,7 +434,7 @@ private slots:
         d->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(watch.isNull());
-        bench.dialogs->seed_item(info.kind, slot_of(info.kind, 1));
+        bench.dialogs->seed_values(info.kind);
         QCOMPARE(field(bench.dialogs->dialog(info.kind), first_field->name)->text(),
                  qs(first_field->design_default));
     }
@@ -494,16 +497,24 @@ private slots:
         const Kind kind = kDialogs[row].kind;
         DialogBench bench;
         const int slot = slot_of(kind, 3);
-        bench.editor.seed_item(kind, slot); // nothing: the editor has no seeds yet
+        bench.editor.load_design([&] {
+            Flowsheet sheet = bench.sheet();
+            sheet.count(kind) = 3;
+            return sheet;
+        }());
         QVERIFY(!bench.dialogs->dialog(kind));
-        bench.editor.set_seeds(bench.dialogs.get());
-        bench.editor.seed_item(kind, slot); // through the editor, as placing calls it
+        // Placing asks the kind's dialog for the cells, as the Insert menu does.
+        bench.editor.place_item(kind, bench.dialogs->seed_values(kind));
         PropertyDialog* d = bench.dialogs->dialog(kind);
         QVERIFY(d);
         QVERIFY(!d->isVisible());
         std::vector<Cell> expected(kAttributeCount, Cell(0.0));
-        expected[19] = Cell(1000.0 + slot);
-        expected[20] = Cell(2000.0 + slot);
+        // Placed counts as dropped at the starting place: the icon's centre (a box of
+        // 42 pixels here) and the mark.
+        const Placement start = icon_start(kind, 3);
+        expected[19] = Cell((std::lround(start.left / 15) + 21) * 15.0);
+        expected[20] = Cell((std::lround(start.top / 15) + 21) * 15.0);
+        expected[32] = Cell("y");
         for (const Seed& s : seeds[size_t(row)])
             expected[size_t(s.attribute)] = cell_of(s.cell);
         for (int a = 0; a < kAttributeCount; ++a)
@@ -517,11 +528,13 @@ private slots:
         type_into(d, "pmanual", "42");
         click(d, "Check3");
         QTest::mouseClick(option(d, "Option1", 1), Qt::LeftButton);
-        bench.dialogs->seed_item(Kind::Pump, 5);
-        QCOMPARE(bench.cell(10, 5), Cell("42"));
-        QCOMPARE(bench.cell(17, 5), Cell(0.0));
-        QCOMPARE(bench.cell(9, 5), Cell::boolean(false));
-        QCOMPARE(bench.cell(11, 5), Cell::boolean(true));
+        std::map<int, Cell> seeded;
+        for (const auto& [attribute, value] : bench.dialogs->seed_values(Kind::Pump))
+            seeded[attribute] = value;
+        QCOMPARE(seeded[10], Cell("42"));
+        QCOMPARE(seeded[17], Cell(0.0));
+        QCOMPARE(seeded[9], Cell::boolean(false));
+        QCOMPARE(seeded[11], Cell::boolean(true));
         QVERIFY(d->isVisible());
     }
 
@@ -537,7 +550,7 @@ private slots:
         options.settings_path = QDir::temp().filePath("flowrig_dialogs_test.ini").toStdString();
         MainWindow window(ctx, options);
         window.run_command("mnuvessels");
-        QCOMPARE(ctx.sheet.at(2, 22), Cell("10000")); // seeded from the dialog
+        QCOMPARE(window.editor().sheet().at(2, 22), Cell("10000")); // seeded from the dialog
         CanvasItem* icon = window.canvas()->icon(Kind::Vessel, 0);
         window.run_command("mnuedititem");
         QTest::mousePress(icon, Qt::RightButton, {}, icon->rect().center());

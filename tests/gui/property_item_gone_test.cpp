@@ -91,10 +91,13 @@ private slots:
             QTest::mouseDClick(icon, Qt::LeftButton, {}, icon->rect().center());
             break;
         case Gone::ClearAll: window.run_command("mnuclearall"); break;
-        case Gone::New: window.run_command("mnunew"); break; // "No" to saving
+        case Gone::New:
+            messages.answers = {MsgAnswer::No}; // "No" to saving
+            window.run_command("mnunew");
+            break;
         }
         QVERIFY(!icon->isVisible());
-        const Flowsheet before = ctx.sheet;
+        const Flowsheet before = window.editor().sheet();
         messages.boxes.clear();
 
         apply(d);
@@ -103,7 +106,7 @@ private slots:
         QCOMPARE(messages.boxes[0].icon, MsgIcon::Warning);
         for (int s = 0; s < kSlotCount; ++s)
             for (int a = 0; a < kAttributeCount; ++a)
-                QVERIFY2(ctx.sheet.at(a, s) == before.at(a, s),
+                QVERIFY2(window.editor().sheet().at(a, s) == before.at(a, s),
                          qPrintable(QString("cell %1 of slot %2").arg(a).arg(s)));
         QVERIFY(!icon->isVisible());
     }
@@ -131,8 +134,8 @@ private slots:
         messages.boxes.clear();
         apply(d);
         QVERIFY(messages.boxes.empty());
-        QVERIFY(ctx.sheet.at(attr::kConfigured, slot_of(Kind::Pump, 0)).is_true());
-        QVERIFY(!ctx.sheet.at(attr::kConfigured, slot_of(Kind::Pump, 1)).is_true());
+        QVERIFY(window.editor().sheet().at(attr::kConfigured, slot_of(Kind::Pump, 0)).is_true());
+        QVERIFY(!window.editor().sheet().at(attr::kConfigured, slot_of(Kind::Pump, 1)).is_true());
     }
 };
 

@@ -4,6 +4,7 @@
 #include "app/recovery_keeper.h"
 #include "editor/canvas.h"
 #include "editor/canvas_item.h"
+#include "editor/design_editor.h"
 #include "files/recovery_file.h"
 #include "support/app_fakes.h"
 
@@ -88,11 +89,13 @@ private:
         QTextStream o(&out), e(&err);
         return start_program(app.ctx, {"flowrig"}, options(), o, e);
     }
-    // One placed pump, dragged once so that an open shows it: an edit no file holds.
+    // One placed pump (placed counts as dropped, so an open shows it): an edit no
+    // file holds.
     static void edit(Started& s)
     {
         s.window->run_command("mnupump");
-        s.window->context().sheet.at(attr::kDragMark, slot_of(Kind::Pump, 0)) = Cell("y");
+        QVERIFY(s.window->editor().sheet().at(attr::kDragMark, slot_of(Kind::Pump, 0)) ==
+                Cell("y"));
     }
 
     static QLabel* note(Started& s) { return s.window->findChild<QLabel*>("recovery_state"); }
@@ -127,8 +130,9 @@ private slots:
         s.recovery->save_now();
         s.recovery->wait_for_writer();
         // The copy is the design as a save would write it, and the tables are untouched.
-        Flowsheet sheet = app.ctx.sheet;
-        QCOMPARE(read_all(copy()).toStdString(), recovery_bytes(sheet, app.ctx.settings));
+        const Flowsheet sheet = s.window->editor().sheet();
+        QCOMPARE(read_all(copy()).toStdString(),
+                 recovery_bytes(sheet, s.window->editor().settings()));
         QVERIFY(app.messages.boxes.empty());
         QVERIFY(QDir(state()).entryList({"*.tmp"}, QDir::Files | QDir::Hidden).isEmpty());
     }
@@ -165,6 +169,8 @@ private slots:
         QFile::remove(design);
         if (command == "mnuopen")
             QFile::copy(QString(FLOWRIG_TEST_DATA) + "/designs/handwritten.pro", design);
+        if (command == "mnuopen" || command == "mnunew")
+            app.messages.answers = {MsgAnswer::No}; // the changes are given up
         app.files.names.push_back(design.toStdString());
         if (command.isEmpty())
             s.window.reset();

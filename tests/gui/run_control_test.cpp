@@ -7,6 +7,7 @@
 #include "app/run_log_dock.h"
 #include "app/trend_chart.h"
 #include "app/trends_dock.h"
+#include "editor/design_editor.h"
 #include "files/design_file.h"
 #include "settings/ui/settings_dialog.h"
 #include "simulation/fakes.h"
@@ -137,7 +138,7 @@ private slots:
         QLocale::setDefault(QLocale::c());
 
         std::ostringstream out, err;
-        int decimals = picture_decimals(win.app.ctx.settings.number_format()).value_or(2);
+        int decimals = picture_decimals(win.w->editor().settings().number_format()).value_or(2);
         int status = run_main({"--minutes", "3", "--capture", "7", "--data",
                                path("runner.dat").toStdString(), "--decimals",
                                std::to_string(decimals), "--start", "10:00:00", "--csv",

@@ -1,8 +1,9 @@
 #include "app/main_window.h"
+#include "app/settings_commands.h"
 #include "editor/canvas.h"
+#include "editor/design_editor.h"
 #include "model/run_error.h"
 #include "settings/private_profile.h"
-#include "settings/ui/settings_commands.h"
 #include "settings/ui/settings_dialog.h"
 #include "support/settings_fakes.h"
 
@@ -26,6 +27,7 @@
 #include <memory>
 
 using namespace flowrig;
+using flowrig::settings_test::set_setting;
 using flowrig::settings_test::SettingsHarness;
 
 namespace {
@@ -106,7 +108,9 @@ struct WindowHarness {
             f.open(QIODevice::WriteOnly);
             f.write(ini_text.toUtf8());
         }
-        window = std::make_unique<MainWindow>(h.ctx, MainWindowOptions{0, path});
+        ctx.messages = &h.messages;
+        ctx.files = &h.files;
+        window = std::make_unique<MainWindow>(ctx, MainWindowOptions{0, path});
     }
     SettingsDialog* dialog() { return window->settings_dialog(); }
     std::string written(const char* section, const char* key)
@@ -117,7 +121,9 @@ struct WindowHarness {
     QTemporaryDir dir;
     std::string path;
     SettingsHarness h;
+    AppContext ctx;
     std::unique_ptr<MainWindow> window;
+    DesignEditor& editor() { return window->editor(); }
 };
 
 // Run a modal command; `inside` runs while the modal dialog is up, then Okay
@@ -161,7 +167,7 @@ private slots:
 void SettingsDialogTest::initial_fields_and_window_shape()
 {
     SettingsHarness h;
-    SettingsDialog d(h.ctx);
+    SettingsDialog d(h.editor, h.tools, h.messages, &h.files);
     QCOMPARE(d.objectName(), QString("processtime"));
     QCOMPARE(d.windowTitle(), QString("Process Settings"));
     QVERIFY(!(d.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
@@ -250,8 +256,8 @@ void SettingsDialogTest::initial_fields_and_window_shape()
 void SettingsDialogTest::apply_moves_fields_into_settings()
 {
     SettingsHarness h;
-    h.ctx.draw.font_dialog = FontChoice{"Courier", true, false, 12};
-    SettingsDialog d(h.ctx);
+    h.tools.font_dialog = FontChoice{"Courier", true, false, 12};
+    SettingsDialog d(h.editor, h.tools, h.messages, &h.files);
     d.show();
 
     retype(named<QLineEdit>(&d, "protime"), "abc");
@@ -267,7 +273,7 @@ void SettingsDialogTest::apply_moves_fields_into_settings()
     tick(d.save_default_box());
     click(&d, "Command1");
 
-    const SettingsTable& t = h.ctx.settings;
+    const SettingsTable& t = h.editor.settings();
     QVERIFY(t.applied());
     QCOMPARE(t.at(1, 0), Cell("abc"));
     QCOMPARE(t.at(1, 1), Cell("5"));
@@ -277,12 +283,12 @@ void SettingsDialogTest::apply_moves_fields_into_settings()
     QCOMPARE(t.at(2, 3), Cell("900"));
     QCOMPARE(t.at(0, 4), Cell("##.000"));
     QCOMPARE(t.at(1, 4), Cell(1));
-    const DrawSettings& draw = h.ctx.draw;
+    const DrawSettings& draw = h.editor.draw();
     QCOMPARE(draw.draw_style, 3);
     QCOMPARE(draw.draw_width, 4);
     QCOMPARE((std::array{draw.line_red, draw.line_green, draw.line_blue}),
              (std::array{255, 255, 0}));
-    QCOMPARE(draw.text_font.name, std::string("Courier"));
+    QCOMPARE(h.tools.text_font.name, std::string("Courier"));
     QCOMPARE(draw.arrow_head_length(), 80.0);
     QCOMPARE(draw.line_settings[0], Cell("Dash-Dot"));
     QCOMPARE(draw.line_settings[7], Cell(1));
@@ -351,8 +357,8 @@ void SettingsDialogTest::bad_input_ends_as_documented()
     for (const Case& c : cases) {
         SettingsHarness h;
         int backgrounds = 0;
-        h.ctx.settings.at(0, 3) = Cell(1788);
-        SettingsDialog d(h.ctx);
+        h.set(0, 3, Cell(1788));
+        SettingsDialog d(h.editor, h.tools, h.messages, &h.files);
         QObject::connect(&d, &SettingsDialog::background_changed,
                          [&](std::uint32_t) { ++backgrounds; });
         d.show();
@@ -371,7 +377,7 @@ void SettingsDialogTest::bad_input_ends_as_documented()
             QVERIFY2(h.messages.boxes.empty(), c.text);
         }
         QCOMPARE(backgrounds, c.background_applied ? 1 : 0);
-        QCOMPARE(h.ctx.settings.at(0, 3) == Cell("2000"), c.grid_height_stored);
+        QCOMPARE(h.editor.settings().at(0, 3) == Cell("2000"), c.grid_height_stored);
         QVERIFY(d.isVisible());
     }
 }
@@ -385,7 +391,7 @@ void SettingsDialogTest::refill_touches_time_and_grid_fields_only()
     const Case cases[] = {{Cell(1), true}, {Cell(0), false}, {Cell(), false}, {Cell("1"), true}};
     for (const Case& c : cases) {
         SettingsHarness h;
-        SettingsTable& t = h.ctx.settings;
+        SettingsTable t;
         t.at(1, 0) = Cell("abc");
         t.at(1, 1) = Cell(30);
         // (2,2) stays empty: an empty field
@@ -394,7 +400,8 @@ void SettingsDialogTest::refill_touches_time_and_grid_fields_only()
         t.at(2, 3) = Cell(1350);
         t.at(0, 4) = Cell("##.000");
         t.at(1, 4) = c.save;
-        SettingsDialog d(h.ctx);
+        h.editor.start_settings(t, h.editor.draw());
+        SettingsDialog d(h.editor, h.tools, h.messages, &h.files);
         retype(named<QComboBox>(&d, "proline_colour"), "Green");
         retype(indexed<QLineEdit>(&d, "pro_text", 2), "77");
         retype(named<QComboBox>(&d, "procolor_select"), "Blue");
@@ -419,7 +426,7 @@ void SettingsDialogTest::startup_leaves_the_save_box_clear()
     WindowHarness wh("[settings]\ntime=5\n[grid]\nsave=1\nheight=2000\n");
     QVERIFY(wh.window->has_settings_dialog());
     SettingsDialog* d = wh.dialog();
-    QCOMPARE(wh.h.ctx.settings.at(1, 4), Cell(1));
+    QCOMPARE(wh.editor().settings().at(1, 4), Cell(1));
     QVERIFY(!d->save_default_box()->isChecked());
     QCOMPARE(d->decimals_box()->currentText(), QString(".00"));
     QCOMPARE(named<QLineEdit>(d, "protime")->text(), QString("5"));
@@ -427,7 +434,7 @@ void SettingsDialogTest::startup_leaves_the_save_box_clear()
 
     // The first Apply with the box still at ".00" chooses "##.00".
     click(d, "Command1");
-    QCOMPARE(wh.h.ctx.settings.at(0, 4), Cell("##.00"));
+    QCOMPARE(wh.editor().settings().at(0, 4), Cell("##.00"));
 }
 
 void SettingsDialogTest::okay_and_close_box_lose_unapplied_edits()
@@ -446,7 +453,7 @@ void SettingsDialogTest::okay_and_close_box_lose_unapplied_edits()
         let_deferred_deletes_run();
         QVERIFY(d.isNull());
         QVERIFY(!wh.window->has_settings_dialog());
-        QCOMPARE(wh.h.ctx.settings.at(1, 0), Cell("9"));
+        QCOMPARE(wh.editor().settings().at(1, 0), Cell("9"));
 
         SettingsDialog* fresh = wh.dialog();
         QCOMPARE(named<QLineEdit>(fresh, "protime")->text(), QString("9"));
@@ -470,8 +477,8 @@ void SettingsDialogTest::colour_fields_show_design_texts_after_reopening()
             line_colour = named<QComboBox>(modal, "proline_colour")->currentText();
     });
     QCOMPARE(line_colour, QString("Black"));
-    QCOMPARE(wh.h.ctx.draw.line_green, 255);
-    QCOMPARE(wh.h.ctx.draw.line_red, 0);
+    QCOMPARE(wh.editor().draw().line_green, 255);
+    QCOMPARE(wh.editor().draw().line_red, 0);
 }
 
 void SettingsDialogTest::properties_opens_modal_with_refill_once_applied()
@@ -530,8 +537,8 @@ void SettingsDialogTest::toolbar_time_and_insert_text_are_modeless()
     for (const char* command : {"time", "mnuinserttext"}) {
         WindowHarness wh;
         retype(named<QLineEdit>(wh.dialog(), "protime"), "7"); // typed, never applied
-        wh.h.ctx.settings.at(1, 0) = Cell("2");
-        wh.h.ctx.settings.at(0, 0) = Cell::boolean(true);
+        set_setting(wh.editor(), 1, 0, Cell("2"));
+        set_setting(wh.editor(), 0, 0, Cell::boolean(true));
         wh.window->run_command(command);
         SettingsDialog* d = wh.dialog();
         QVERIFY(d->isVisible());
@@ -557,27 +564,27 @@ void SettingsDialogTest::toolbar_time_and_insert_text_are_modeless()
 void SettingsDialogTest::font_button_keeps_choice_until_apply_text()
 {
     SettingsHarness h;
-    h.ctx.draw.font_dialog = FontChoice{"Sans", false, false, 9};
-    h.ctx.draw.text_font = h.ctx.draw.font_dialog;
-    SettingsDialog d(h.ctx);
+    h.tools.font_dialog = FontChoice{"Sans", false, false, 9};
+    h.tools.text_font = h.tools.font_dialog;
+    SettingsDialog d(h.editor, h.tools, h.messages, &h.files);
     d.show();
 
     h.files.next_font = std::nullopt; // cancelled
     click(&d, "Command3");
-    QCOMPARE(h.ctx.draw.font_dialog.name, std::string("Sans"));
+    QCOMPARE(h.tools.font_dialog.name, std::string("Sans"));
 
     h.files.next_font = FontChoice{"Courier", true, true, 14};
     click(&d, "Command3");
     QCOMPARE(h.files.offered.size(), size_t(2));
     QCOMPARE(h.files.offered[1].name, std::string("Sans"));
-    QCOMPARE(h.ctx.draw.font_dialog.name, std::string("Courier"));
-    QCOMPARE(h.ctx.draw.text_font.name, std::string("Sans")); // not yet taken
+    QCOMPARE(h.tools.font_dialog.name, std::string("Courier"));
+    QCOMPARE(h.tools.text_font.name, std::string("Sans")); // not yet taken
 
     // The next opening offers the kept choice, and a cancel keeps it.
     h.files.next_font = std::nullopt;
     click(&d, "Command3");
     QCOMPARE(h.files.offered[2].name, std::string("Courier"));
-    QCOMPARE(h.ctx.draw.font_dialog.name, std::string("Courier"));
+    QCOMPARE(h.tools.font_dialog.name, std::string("Courier"));
     QVERIFY(d.isVisible());
 }
 
@@ -595,7 +602,8 @@ void SettingsDialogTest::apply_text_hands_label_to_canvas_and_closes()
     };
     for (const Case& c : cases) {
         WindowHarness wh;
-        AppContext& ctx = wh.h.ctx;
+        const Flowsheet& sheet = wh.editor().sheet();
+        const ToolState& tools = wh.window->tool_state();
         wh.h.files.next_font = FontChoice{"Courier", true, false, 12};
 
         wh.window->run_command("mnuinserttext");
@@ -614,15 +622,15 @@ void SettingsDialogTest::apply_text_hands_label_to_canvas_and_closes()
         click(d, "Command2");
 
         // The canvas took it as a new label.
-        QCOMPARE(ctx.sheet.labels.label_count, 1);
-        const LabelEntry& label = ctx.sheet.labels.entry(0);
+        QCOMPARE(sheet.labels.label_count, 1);
+        const LabelEntry& label = sheet.labels.entry(0);
         QCOMPARE(label[2], Cell("Tank A\r\nfeed")); // a typed break is CR LF
         QCOMPARE(label[7], Cell(c.strike ? 1 : 0));
         QCOMPARE(label[8], Cell(c.underline ? 1 : 0));
-        QCOMPARE(ctx.draw.text_font.name, std::string("Courier"));
-        QVERIFY(ctx.draw.text_font.bold);
-        QCOMPARE((std::array{ctx.draw.text_red, ctx.draw.text_green, ctx.draw.text_blue}), c.rgb);
-        QVERIFY(!ctx.settings.applied()); // Apply Text is not Apply
+        QCOMPARE(tools.text_font.name, std::string("Courier"));
+        QVERIFY(tools.text_font.bold);
+        QCOMPARE((std::array{tools.text_red, tools.text_green, tools.text_blue}), c.rgb);
+        QVERIFY(!wh.editor().settings().applied()); // Apply Text is not Apply
         let_deferred_deletes_run();
         QVERIFY(d.isNull());
     }
@@ -631,9 +639,9 @@ void SettingsDialogTest::apply_text_hands_label_to_canvas_and_closes()
 void SettingsDialogTest::apply_text_error_keeps_dialog_open()
 {
     SettingsHarness h;
-    h.editor.set_text_edit_mode(true); // and no label to restyle
-    h.ctx.draw.font_dialog = FontChoice{"Courier", false, false, 10};
-    auto* d = new SettingsDialog(h.ctx);
+    h.tools.text_edit_mode = true; // and no label to restyle
+    h.tools.font_dialog = FontChoice{"Courier", false, false, 10};
+    auto* d = new SettingsDialog(h.editor, h.tools, h.messages, &h.files);
     QPointer<SettingsDialog> guard(d);
     d->show();
     retype(named<QComboBox>(d, "procolor_select"), "Black");
@@ -642,8 +650,8 @@ void SettingsDialogTest::apply_text_error_keeps_dialog_open()
     QCOMPARE(h.messages.boxes[0].text,
              std::string("Error : Undetermined error has occured 9") + error_description(9));
     // The steps before the error stay done; the dialog is not closed.
-    QCOMPARE(h.ctx.draw.text_font.name, std::string("Courier"));
-    QCOMPARE(h.ctx.draw.text_red, 0);
+    QCOMPARE(h.tools.text_font.name, std::string("Courier"));
+    QCOMPARE(h.tools.text_red, 0);
     let_deferred_deletes_run();
     QVERIFY(!guard.isNull() && guard->isVisible());
     delete d;

@@ -20,7 +20,14 @@ protected:
         settings.arrow_length = 100;
         settings.dline_distance = 40;
     }
-    void click(double x, double y) { tool.press(sheet, settings, x, y, painter, messages); }
+    // A press, and what its second click commits applied as the design editor does.
+    void click(double x, double y)
+    {
+        if (std::optional<DrawCommit> commit = tool.press(settings, x, y, painter)) {
+            last = *commit;
+            apply_draw(sheet, *commit, messages);
+        }
+    }
     void two_clicks(double x1, double y1, double x2, double y2)
     {
         click(x1, y1);
@@ -34,6 +41,7 @@ protected:
     }
 
     Flowsheet sheet;
+    DrawCommit last;
     ToolSettings settings;
     DrawTool tool;
     RecordingPainter painter;
@@ -46,10 +54,39 @@ TEST_F(DrawToolTest, PressWithoutToolOnlyPreparesTheOpenEntry)
 {
     click(500, 500);
     EXPECT_EQ(sheet.lines.line_count, 0);
-    ASSERT_EQ(sheet.lines.entries.size(), 1u);
-    EXPECT_TRUE(sheet.lines.entry(0)[8].equals_number(1));
-    EXPECT_TRUE(sheet.lines.entry(0)[9].equals_number(2));
+    // The open entry is the tool's until a shape is committed; the design is untouched.
+    EXPECT_TRUE(sheet.lines.entries.empty());
+    EXPECT_TRUE(tool.open_entry()[8].equals_number(1));
+    EXPECT_TRUE(tool.open_entry()[9].equals_number(2));
     EXPECT_EQ(tool.click_count(), 0);
+}
+
+TEST_F(DrawToolTest, FirstClickWritesNothingIntoTheDesign)
+{
+    tool.choose_line();
+    click(1000, 1000);
+    EXPECT_EQ(tool.click_count(), 1);
+    EXPECT_TRUE(sheet.lines.entries.empty());
+    EXPECT_TRUE(tool.open_entry()[0].equals_number(1000));
+    EXPECT_TRUE(tool.open_entry()[5].equals_number(10));
+}
+
+// A freshly drawn arrow shows its first head stroke in the shaft's colour and the
+// second in black; the stored strokes have no colour, so a later redraw shows both
+// black.
+TEST_F(DrawToolTest, FreshArrowShowsItsFirstStrokeInTheShaftsColour)
+{
+    tool.choose_arrow();
+    two_clicks(1000, 1000, 2000, 1000);
+    ASSERT_EQ(last.fresh.size(), 3u);
+    EXPECT_EQ(last.fresh[0].pen.colour, settings.colour); // the shaft
+    EXPECT_EQ(last.fresh[1].pen.colour, settings.colour); // stroke 1
+    EXPECT_EQ(last.fresh[2].pen.colour, 0u);              // stroke 2
+    EXPECT_EQ(last.fresh[1].first, (Point{1900, 900}));
+    EXPECT_EQ(last.fresh[1].pen.style, 1);
+    EXPECT_EQ(last.fresh[1].pen.width, 2);
+    EXPECT_TRUE(sheet.lines.entry(1)[5].is_empty());
+    EXPECT_TRUE(sheet.lines.entry(2)[5].is_empty());
 }
 
 TEST_F(DrawToolTest, LineFillsAndCommitsEntryZero)

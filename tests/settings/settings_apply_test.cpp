@@ -12,28 +12,25 @@ namespace flowrig {
 namespace {
 
 // Records what Apply does to the window, in order.
-struct WindowLog {
+struct WindowLog : SettingsWindow {
     std::vector<std::string> calls;
-    SettingsWindowHooks hooks()
+    void set_style_ticks(bool solid, bool dashed) override
     {
-        SettingsWindowHooks h;
-        h.set_style_ticks = [this](bool solid, bool dashed) {
-            calls.push_back(std::string("ticks ") + (solid ? "1" : "0") + (dashed ? "1" : "0"));
-        };
-        h.set_background = [this](std::uint32_t c) {
-            calls.push_back("background " + std::to_string(c));
-        };
-        h.redraw_lines = [this] { calls.push_back("redraw_lines"); };
-        h.set_grid_height = [this](double t) { calls.push_back("height " + number_text(t)); };
-        h.set_grid_width = [this](double t) { calls.push_back("width " + number_text(t)); };
-        return h;
+        calls.push_back(std::string("ticks ") + (solid ? "1" : "0") + (dashed ? "1" : "0"));
     }
+    void set_background(std::uint32_t c) override
+    {
+        calls.push_back("background " + std::to_string(c));
+    }
+    void redraw_lines() override { calls.push_back("redraw_lines"); }
+    void set_grid_height(double t) override { calls.push_back("height " + number_text(t)); }
+    void set_grid_width(double t) override { calls.push_back("width " + number_text(t)); }
 };
 
 class SettingsApply : public ::testing::Test {
 protected:
     void SetUp() override { draw.reset(16777215); }
-    void apply() { apply_settings(fields, table, draw, log.hooks()); }
+    void apply() { apply_settings(fields, table, draw, tools, log); }
     int error_of_apply()
     {
         try {
@@ -47,6 +44,7 @@ protected:
     SettingsFields fields;
     SettingsTable table;
     DrawSettings draw;
+    ToolState tools;
     WindowLog log;
 };
 
@@ -102,12 +100,12 @@ TEST_F(SettingsApply, FillsTheLineSettingsList)
 
 TEST_F(SettingsApply, TakesTheTextFontFromTheFontDialog)
 {
-    draw.font_dialog = FontChoice{"Courier", true, true, 12};
+    tools.font_dialog = FontChoice{"Courier", true, true, 12};
     apply();
-    EXPECT_EQ(draw.text_font.name, "Courier");
-    EXPECT_TRUE(draw.text_font.bold);
-    EXPECT_TRUE(draw.text_font.italic);
-    EXPECT_EQ(draw.text_font.size, 12);
+    EXPECT_EQ(tools.text_font.name, "Courier");
+    EXPECT_TRUE(tools.text_font.bold);
+    EXPECT_TRUE(tools.text_font.italic);
+    EXPECT_EQ(tools.text_font.size, 12);
 }
 
 struct ColourCase {
@@ -280,13 +278,14 @@ TEST(TakeTextStyle, FontFromTheDialogColourByExactName)
         {"Auto.", {255, 255, 255}},
     };
     for (const Case& c : cases) {
-        DrawSettings draw;
-        draw.font_dialog = FontChoice{"Serif", false, true, 14};
-        take_text_style(draw, c.name);
-        EXPECT_EQ((std::array{draw.text_red, draw.text_green, draw.text_blue}), c.colour) << c.name;
-        EXPECT_EQ(draw.text_font.name, "Serif");
-        EXPECT_TRUE(draw.text_font.italic);
-        EXPECT_EQ(draw.text_font.size, 14);
+        ToolState tools;
+        tools.font_dialog = FontChoice{"Serif", false, true, 14};
+        take_text_style(tools, c.name);
+        EXPECT_EQ((std::array{tools.text_red, tools.text_green, tools.text_blue}), c.colour)
+            << c.name;
+        EXPECT_EQ(tools.text_font.name, "Serif");
+        EXPECT_TRUE(tools.text_font.italic);
+        EXPECT_EQ(tools.text_font.size, 14);
     }
 }
 

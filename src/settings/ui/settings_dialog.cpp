@@ -1,8 +1,8 @@
 #include "settings/ui/settings_dialog.h"
 
-#include "app/app_context.h"
 #include "editor/design_editor.h"
 #include "model/report_error.h"
+#include "model/run_error.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -56,10 +56,11 @@ std::string text_of(const QComboBox* c) { return c->currentText().toStdString();
 
 } // namespace
 
-SettingsDialog::SettingsDialog(AppContext& ctx, QWidget* parent)
+SettingsDialog::SettingsDialog(DesignEditor& editor, ToolState& tools, Messages& messages,
+                               FileChooser* files, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      ctx_(ctx)
+      editor_(editor), tools_(tools), messages_(messages), files_(files)
 {
     setObjectName("processtime");
     setWindowTitle("Process Settings");
@@ -189,9 +190,10 @@ QWidget* SettingsDialog::build_text_tab()
     return page;
 }
 
-void SettingsDialog::load_settings_dialog()
+void SettingsDialog::load_settings_dialog() { load_settings_dialog(editor_.settings()); }
+
+void SettingsDialog::load_settings_dialog(const SettingsTable& t)
 {
-    const SettingsTable& t = ctx_.settings;
     auto show = [&](QLineEdit* field, SettingsCell cell) {
         field->setText(QString::fromStdString(t.at(cell).text()));
     };
@@ -230,36 +232,51 @@ SettingsFields SettingsDialog::fields() const
 
 void SettingsDialog::apply()
 {
-    trap(ctx_.msg(), [&] {
-        SettingsWindowHooks window;
-        window.set_style_ticks = [this](bool, bool) { emit line_style_changed(); };
-        window.set_background = [this](std::uint32_t c) { emit background_changed(c); };
-        window.redraw_lines = [this] { emit connections_redraw_requested(); };
-        window.set_grid_height = [this](double twips) { emit grid_height_changed(twips); };
-        window.set_grid_width = [this](double twips) { emit grid_width_changed(twips); };
-        // The settings are saved in the design: Apply is one edit of it.
-        ctx_.editor->edit_settings(
-            "Change Settings", [&] { apply_settings(fields(), ctx_.settings, ctx_.draw, window); });
-    });
+    // Apply's effects on the main window go out as the dialog's signals.
+    struct Window : SettingsWindow {
+        SettingsDialog& d;
+        explicit Window(SettingsDialog& dialog) : d(dialog) {}
+        void set_style_ticks(bool, bool) override { emit d.line_style_changed(); }
+        void set_background(std::uint32_t c) override { emit d.background_changed(c); }
+        void redraw_lines() override { emit d.connections_redraw_requested(); }
+        void set_grid_height(double twips) override { emit d.grid_height_changed(twips); }
+        void set_grid_width(double twips) override { emit d.grid_width_changed(twips); }
+    } window(*this);
+    // The settings are saved in the design: Apply is one edit of it.
+    trap(messages_, [&] { editor_.apply_settings(fields(), tools_, window); });
 }
 
 void SettingsDialog::apply_text()
 {
-    trap(ctx_.msg(), [&] {
-        take_text_style(ctx_.draw, text_of(procolor_select_));
-        std::string text = label_text_->toPlainText().toStdString();
-        ctx_.editor->apply_text(text, strike_->isChecked(), underline_->isChecked());
+    trap(messages_, [&] {
+        take_text_style(tools_, text_of(procolor_select_));
+        LabelStyle style;
+        style.text = label_text_->toPlainText().toStdString();
+        style.font = tools_.text_font;
+        style.strike = strike_->isChecked();
+        style.underline = underline_->isChecked();
+        style.background = tools_.text_background();
+        if (!tools_.text_edit_mode) {
+            // A label that cannot be inserted is reported; the dialog closes all the same.
+            trap(messages_, [&] { editor_.insert_label(style); });
+        } else {
+            // Edit text restyles the label the pointer was last over at this moment.
+            if (!tools_.current_label)
+                throw RunError(err::kOutOfBounds);
+            editor_.restyle_label(*tools_.current_label, style);
+            tools_.text_edit_mode = false;
+        }
         close();
     });
 }
 
 void SettingsDialog::choose_font()
 {
-    trap(ctx_.msg(), [&] {
-        if (!ctx_.files)
+    trap(messages_, [&] {
+        if (!files_)
             return;
-        if (std::optional<FontChoice> font = ctx_.files->choose_font(ctx_.draw.font_dialog))
-            ctx_.draw.font_dialog = *font;
+        if (std::optional<FontChoice> font = files_->choose_font(tools_.font_dialog))
+            tools_.font_dialog = *font;
     });
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/services.h"
+#include "model/tool_state.h"
 #include "settings/settings_apply.h"
 
 #include <QDialog>
@@ -14,7 +16,7 @@ class QTabWidget;
 
 namespace flowrig {
 
-struct AppContext;
+class DesignEditor;
 
 // "Process Settings" (`processtime`): process time, capture interval, results data
 // file, grid size and decimals, colours and lines, text labels. It is destroyed
@@ -23,11 +25,15 @@ class SettingsDialog : public QDialog {
     Q_OBJECT
 
 public:
-    explicit SettingsDialog(AppContext& ctx, QWidget* parent = nullptr);
+    // `files` (may be null) gives the font dialog.
+    SettingsDialog(DesignEditor& editor, ToolState& tools, Messages& messages, FileChooser* files,
+                   QWidget* parent = nullptr);
 
     // `load_settings_dialog`: refill the Time/File and Grid fields and "Save as
-    // default" from the settings table. The Colour/Line and Text fields keep theirs.
+    // default" from the settings table (the design's, or the one given). The
+    // Colour/Line and Text fields keep theirs.
     void load_settings_dialog();
+    void load_settings_dialog(const SettingsTable& table);
 
     // The field texts as they stand.
     SettingsFields fields() const;
@@ -67,7 +73,10 @@ private:
     QWidget* build_colour_tab();
     QWidget* build_text_tab();
 
-    AppContext& ctx_;
+    DesignEditor& editor_;
+    ToolState& tools_;
+    Messages& messages_;
+    FileChooser* files_;
     QTabWidget* tabs_ = nullptr;
     QLineEdit* protime_ = nullptr;
     QLineEdit* time_interval_ = nullptr;

@@ -3,7 +3,6 @@
 // Helpers for the property dialog tests: a message seam that records boxes, and
 // user-like actions on the dialogs' widgets.
 
-#include "app/app_context.h"
 #include "dialogs/property_dialog.h"
 #include "dialogs/property_dialogs.h"
 #include "editor/design_editor.h"
@@ -29,26 +28,46 @@ namespace flowrig::testing {
 using fakes::RecordingMessages;
 using Box = RecordingMessages::Box;
 
-// A context, the design editor, a stand-in main window and the five dialogs, with
-// redraws (the editor's news of a changed design) counted.
+// The design editor, a stand-in main window and the five dialogs, with redraws (the
+// editor's news of a changed design) counted. Every item is placed, with anchors
+// that tell items apart: x = 1000 + slot, y = 2000 + slot.
 struct DialogBench {
     RecordingMessages messages;
-    AppContext ctx;
-    DesignEditor editor{ctx};
+    // The boxes go to `messages` unless a test hands another seam.
+    struct Relay : Messages {
+        Messages* to;
+        explicit Relay(Messages* target) : to(target) {}
+        MsgAnswer show(std::string_view text, std::string_view title, MsgIcon icon,
+                       MsgButtons buttons) override
+        {
+            return to->show(text, title, icon, buttons);
+        }
+    } relay{&messages};
+    void use_messages(Messages& other) { relay.to = &other; }
+    struct NoPictures : ItemBoxes {
+        BoxSize icon_box(Kind) override { return {630, 630}; }
+        BoxSize label_box(const LabelStyle&) override { return {600, 300}; }
+        double twips_per_pixel() const override { return 15; }
+    } pictures;
+    DesignEditor editor{relay, pictures};
     QWidget window;
     std::unique_ptr<PropertyDialogs> dialogs;
     int redraws = 0;
 
     DialogBench()
     {
-        ctx.messages = &messages;
-        QObject::connect(&editor, &DesignEditor::changed, [this] { ++redraws; });
-        dialogs = std::make_unique<PropertyDialogs>(ctx, &window);
-        // Anchors that tell items apart: x = 1000 + slot, y = 2000 + slot.
+        auto count = [this] { ++redraws; };
+        QObject::connect(&editor, &DesignEditor::items_changed, count);
+        QObject::connect(&editor, &DesignEditor::labels_changed, count);
+        QObject::connect(&editor, &DesignEditor::shapes_changed, count);
+        dialogs = std::make_unique<PropertyDialogs>(editor, relay, &window);
+        Flowsheet sheet = editor.sheet();
         for (int s = 0; s < kSlotCount; ++s) {
-            ctx.sheet.at(attr::kAnchorX, s) = Cell(1000.0 + s);
-            ctx.sheet.at(attr::kAnchorY, s) = Cell(2000.0 + s);
+            sheet.at(attr::kAnchorX, s) = Cell(1000.0 + s);
+            sheet.at(attr::kAnchorY, s) = Cell(2000.0 + s);
+            sheet.item_places[static_cast<size_t>(s)] = {true, 60, 2100};
         }
+        editor.load_design(sheet);
     }
 
     PropertyDialog* open(Kind kind, int index)
@@ -56,7 +75,15 @@ struct DialogBench {
         dialogs->open_property_dialog(kind, index, Qt::RightButton);
         return dialogs->dialog(kind);
     }
-    Cell& cell(int attribute, int slot) { return ctx.sheet.at(attribute, slot); }
+    const Flowsheet& sheet() const { return editor.sheet(); }
+    const Cell& cell(int attribute, int slot) const { return editor.sheet().at(attribute, slot); }
+    // A cell as a design file could hold it (the design is loaded anew with it).
+    void set_cell(int attribute, int slot, const Cell& value)
+    {
+        Flowsheet sheet = editor.sheet();
+        sheet.at(attribute, slot) = value;
+        editor.load_design(sheet);
+    }
 };
 
 // The offscreen platform warns about window calls it cannot honour (raise, size

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/app_context.h"
 #include "editor/design_editor.h"
 #include "model/services.h"
 #include "support/fake_services.h"
@@ -35,20 +34,37 @@ public:
     std::vector<FontChoice> offered;
 };
 
-// An application context with the fakes plugged in.
+// Pictures measured without a window.
+struct FixedBoxes : ItemBoxes {
+    BoxSize icon_box(Kind) override { return {630, 630}; }
+    BoxSize label_box(const LabelStyle&) override { return {600, 300}; }
+    double twips_per_pixel() const override { return 15; }
+};
+
+// A setting as start-up or a settings file leaves it (no step of the history).
+inline void set_setting(DesignEditor& editor, int row, int column, const Cell& value)
+{
+    SettingsTable table = editor.settings();
+    table.at(row, column) = value;
+    editor.start_settings(table, editor.draw());
+}
+
+// The design editor and the text tool's state with the fakes plugged in.
 struct SettingsHarness {
     SettingsHarness()
     {
-        ctx.messages = &messages;
-        ctx.files = &files;
-        ctx.draw.reset(16777215);
+        DrawSettings draw;
+        draw.reset(16777215);
+        editor.start_settings(editor.settings(), draw);
     }
     SettingsHarness(const SettingsHarness&) = delete;
     SettingsHarness& operator=(const SettingsHarness&) = delete;
     RecordingMessages messages;
     ScriptedFontChooser files;
-    AppContext ctx;
-    DesignEditor editor{ctx};
+    FixedBoxes boxes;
+    ToolState tools;
+    DesignEditor editor{messages, boxes};
+    void set(int row, int column, const Cell& value) { set_setting(editor, row, column, value); }
 };
 
 } // namespace flowrig::settings_test
