@@ -2,7 +2,9 @@
 
 #include "editor/drawing_layer.h"
 #include "editor/icon_item.h"
-#include "editor/item_pool.h"
+#include "editor/equipment_picture.h"
+#include "editor/item_pictures.h"
+#include "editor/shape_painter.h"
 #include "editor/label_item.h"
 #include "editor/selection_mark.h"
 #include "editor/shape_item.h"
@@ -15,8 +17,8 @@
 
 namespace flowrig {
 
-CanvasScene::CanvasScene(double twips_per_pixel, QObject* parent)
-    : QGraphicsScene(parent), twips_per_pixel_(twips_per_pixel),
+CanvasScene::CanvasScene(double twips_per_pixel, const ItemPictures* pictures, QObject* parent)
+    : QGraphicsScene(parent), twips_per_pixel_(twips_per_pixel), pictures_(pictures),
       drawing_(new DrawingLayer(twips_per_pixel))
 {
     // Items are found by where they are, not by an index kept up to date on every
@@ -94,55 +96,107 @@ QPointF pixel_of(double left, double top, double twips_per_pixel)
 
 } // namespace
 
+void CanvasScene::show_at(QGraphicsItem& item, const Placement& place)
+{
+    const QPointF at = pixel_of(place.left, place.top, twips_per_pixel_);
+    if (item.pos() != at)
+        item.setPos(at);
+    if (!item.isVisible()) {
+        // An icon coming into view shows its kind's picture as last loaded; and a
+        // control that comes into view goes on top, as a shown widget does.
+        if (auto* icon = dynamic_cast<IconItem*>(&item))
+            show_picture(*icon);
+        item.setZValue(next_z_++);
+        item.show();
+    }
+    item.setEnabled(true);
+}
+
+void CanvasScene::hide(QGraphicsItem& item)
+{
+    if (item.isVisible()) {
+        item.hide();
+        item.setEnabled(false);
+    }
+}
+
+void CanvasScene::show_picture(IconItem& icon)
+{
+    if (!pictures_) {
+        icon.set_builtin_picture();
+        return;
+    }
+    const QPixmap& picture = pictures_->picture(icon.kind());
+    if (picture.isNull())
+        icon.set_no_picture();
+    else if (picture.cacheKey() == builtin_picture(icon.kind()).cacheKey())
+        icon.set_builtin_picture();
+    else
+        icon.set_bitmap(picture);
+}
+
+void CanvasScene::sync_item(const Flowsheet& sheet, int slot)
+{
+    IconItem* item = icon_at_slot(slot);
+    if (!item)
+        return;
+    const Placement& place = sheet.item_places[static_cast<size_t>(slot)];
+    if (place.shown)
+        show_at(*item, place);
+    else
+        hide(*item);
+}
+
+void CanvasScene::sync_label(const Flowsheet& sheet, int n)
+{
+    LabelItem* item = label(n);
+    if (!item)
+        return;
+    const Placement& place = sheet.label_places[static_cast<size_t>(n)];
+    if (!place.shown || n >= static_cast<int>(sheet.labels.entries.size())) {
+        hide(*item);
+        return;
+    }
+    const LabelEntry& entry = sheet.labels.entries[static_cast<size_t>(n)];
+    // Restyling is the slow part of a label; only a changed entry is restyled.
+    if (!item->styled_as(entry)) {
+        try {
+            item->set_style(decode_label(entry));
+        } catch (const RunError&) {
+            // Cells that are no style leave the label as it was.
+        }
+        item->set_styled_as(entry);
+    }
+    show_at(*item, place);
+}
+
 void CanvasScene::sync(const Flowsheet& sheet)
 {
-    auto show_at = [&](QGraphicsItem& item, const Placement& place) {
-        const QPointF at = pixel_of(place.left, place.top, twips_per_pixel_);
-        if (item.pos() != at)
-            item.setPos(at);
-        if (!item.isVisible()) {
-            // A control that comes into view goes on top, as a shown widget does.
-            item.setZValue(next_z_++);
-            item.show();
-        }
-        item.setEnabled(true);
-    };
-    auto hide = [](QGraphicsItem& item) {
-        if (item.isVisible()) {
-            item.hide();
-            item.setEnabled(false);
-        }
-    };
+    for (int slot = 0; slot < kSlotCount; ++slot)
+        if (number_of_slot(slot) < kItemLimit)
+            sync_item(sheet, slot);
+    for (int n = 0; n < kLabelLimit; ++n)
+        sync_label(sheet, n);
+    sync_shapes(sheet);
+}
+
+void CanvasScene::paint_parts(ShapePainter& painter) const
+{
+    const double t = twips_per_pixel_;
     for (Kind kind : kAllKinds)
         for (int n = 0; n < kItemLimit; ++n) {
-            IconItem& item = *icon(kind, n);
-            const Placement& place = sheet.item_places[static_cast<size_t>(slot_of(kind, n))];
-            if (place.shown)
-                show_at(item, place);
+            const IconItem* i = icon(kind, n);
+            if (!i->isVisible() || !i->has_picture())
+                continue;
+            const QRectF box((i->pos() + QPointF(1, 1)) * t, QSizeF(i->size() - QSize(2, 2)) * t);
+            if (i->has_builtin_picture() && painter.vector_icons())
+                painter.icon(box, EquipmentPicture::of(kind));
             else
-                hide(item);
+                painter.icon(box, i->pixmap());
         }
-    for (int n = 0; n < kLabelLimit; ++n) {
-        LabelItem& item = *labels_[static_cast<size_t>(n)];
-        const Placement& place = sheet.label_places[static_cast<size_t>(n)];
-        const bool in_table = n < static_cast<int>(sheet.labels.entries.size());
-        if (!place.shown || !in_table) {
-            hide(item);
-            continue;
-        }
-        const LabelEntry& entry = sheet.labels.entries[static_cast<size_t>(n)];
-        // Restyling is the slow part of a label; only a changed entry is restyled.
-        if (!item.styled_as(entry)) {
-            try {
-                item.set_style(ItemPool::entry_style(entry));
-            } catch (const RunError&) {
-                // Cells that are no style leave the label as it was.
-            }
-            item.set_styled_as(entry);
-        }
-        show_at(item, place);
-    }
-    sync_shapes(sheet);
+    for (const LabelItem* l : labels_)
+        if (l->isVisible())
+            painter.label(QRectF(l->pos() * t, QSizeF(l->size()) * t), l->style());
 }
 
 void CanvasScene::sync_shapes(const Flowsheet& sheet)

@@ -13,6 +13,8 @@ namespace flowrig {
 
 class DrawingLayer;
 class IconItem;
+class ItemPictures;
+class ShapePainter;
 class LabelItem;
 class ShapeItem;
 
@@ -24,7 +26,10 @@ class CanvasScene : public QGraphicsScene, public ShownSizes {
     Q_OBJECT
 
 public:
-    CanvasScene(double twips_per_pixel, QObject* parent = nullptr);
+    // `pictures`: the kinds' pictures as last loaded; without them every icon shows
+    // its kind's built-in picture.
+    CanvasScene(double twips_per_pixel, const ItemPictures* pictures = nullptr,
+                QObject* parent = nullptr);
     ~CanvasScene() override;
 
     double twips_per_pixel() const override { return twips_per_pixel_; }
@@ -38,6 +43,13 @@ public:
     // the rest; an item that comes into view goes on top. Labels whose entry changed
     // are restyled. Shapes get an item each.
     void sync(const Flowsheet& sheet);
+    void sync_item(const Flowsheet& sheet, int slot);
+    void sync_label(const Flowsheet& sheet, int n);
+    void sync_shapes(const Flowsheet& sheet);
+
+    // The shown icons and labels through a painter on any device, icons by kind and
+    // number, then labels, as printing always drew them.
+    void paint_parts(ShapePainter& painter) const;
 
     // ShownSizes, twips.
     double icon_width(int slot) const override;
@@ -56,9 +68,12 @@ public:
     void set_item_names(bool shown);
 
 private:
-    void sync_shapes(const Flowsheet& sheet);
+    void show_at(QGraphicsItem& item, const Placement& place);
+    void hide(QGraphicsItem& item);
+    void show_picture(IconItem& icon);
 
     double twips_per_pixel_;
+    const ItemPictures* pictures_;
     DrawingLayer* drawing_;
     std::array<std::array<IconItem*, kItemLimit>, 5> icons_{};
     std::vector<LabelItem*> labels_;

@@ -47,6 +47,13 @@ void IconItem::set_bitmap(const QPixmap& bitmap)
     update();
 }
 
+void IconItem::set_no_picture()
+{
+    builtin_ = false;
+    bitmap_ = QPixmap();
+    update();
+}
+
 QRect IconItem::geometry() const
 {
     const QGraphicsScene* s = scene();
@@ -63,7 +70,11 @@ QPixmap IconItem::pixmap() const
 {
     if (!builtin_)
         return bitmap_;
-    return QPixmap::fromImage(EquipmentPicture::of(kind_).image(1.0));
+    // For the screen the canvas shows on, as sharp as its pixels allow.
+    const QGraphicsScene* s = scene();
+    const qreal ratio =
+        s && !s->views().isEmpty() ? s->views().front()->devicePixelRatioF() : qreal(1.0);
+    return QPixmap::fromImage(EquipmentPicture::of(kind_).image(ratio));
 }
 
 void IconItem::set_marked(bool selected, bool focused)

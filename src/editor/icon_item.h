@@ -23,8 +23,12 @@ public:
     // The built-in picture of the kind, or a bitmap of the user's.
     void set_builtin_picture();
     void set_bitmap(const QPixmap& bitmap);
+    // No picture (its load failed): the frame alone, at the size it had.
+    void set_no_picture();
     bool has_builtin_picture() const { return builtin_; }
-    // The picture as the screen shows it (for a bitmap: the bitmap itself).
+    bool has_picture() const { return builtin_ || !bitmap_.isNull(); }
+    // The picture as the screen shows it, at the screen's pixel ratio (a bitmap of
+    // the user's as it is).
     QPixmap pixmap() const;
 
     // The box: the picture and its frame, in pixels at 100 %.
