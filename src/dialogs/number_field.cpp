@@ -1,6 +1,7 @@
 #include "dialogs/number_field.h"
 
 #include "model/cell.h"
+#include "model/item_fields.h"
 #include "model/run_error.h"
 
 #include <QHBoxLayout>
@@ -54,7 +55,7 @@ double value_for_step(const std::string& text, bool& is_number)
 } // namespace
 
 NumberField::NumberField(const QString& name, std::optional<KeyClass> key_class, Spin spin,
-                         const QString& text, std::function<void()> reject, QWidget* parent)
+                         const QString& text, Reject reject, QWidget* parent)
     : QWidget(parent), key_class_(key_class), spin_(spin), reject_(std::move(reject))
 {
     edit_ = new QLineEdit(text, this);
@@ -109,14 +110,12 @@ bool NumberField::eventFilter(QObject* watched, QEvent* event)
         // Shortcuts (select all, copy, paste) type nothing; pasted text is not judged.
         if (key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier))
             return QWidget::eventFilter(watched, event);
-        const QString typed = key->text();
-        for (QChar c : typed) {
-            if (!key_allowed(*key_class_, c.unicode())) {
-                // The refused character never lands, which leaves the text as it was.
-                if (reject_)
-                    reject_();
-                return true;
-            }
+        if (std::optional<Refusal> refused =
+                typed_text_refusal(*key_class_, key->text().toStdString())) {
+            // The refused character never lands, which leaves the text as it was.
+            if (reject_)
+                reject_(*refused);
+            return true;
         }
     }
     return QWidget::eventFilter(watched, event);

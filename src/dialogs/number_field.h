@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/refusal.h"
 #include "model/report_error.h"
 
 #include <QWidget>
@@ -26,10 +27,11 @@ public:
         double step = 1;
     };
 
-    // `reject` runs for a refused character (it shows the warning); the character
-    // never reaches the text.
+    // `reject` runs with the core's refusal of a typed character (it shows the
+    // warning); the character never reaches the text.
+    using Reject = std::function<void(const Refusal&)>;
     NumberField(const QString& name, std::optional<KeyClass> key_class, Spin spin,
-                const QString& text, std::function<void()> reject, QWidget* parent = nullptr);
+                const QString& text, Reject reject, QWidget* parent = nullptr);
 
     QLineEdit* edit() const { return edit_; }
     QToolButton* up_button() const { return up_; }
@@ -54,7 +56,7 @@ private:
     QToolButton* down_ = nullptr;
     std::optional<KeyClass> key_class_;
     Spin spin_;
-    std::function<void()> reject_;
+    Reject reject_;
 };
 
 } // namespace flowrig

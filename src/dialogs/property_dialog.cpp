@@ -24,11 +24,6 @@ namespace flowrig {
 
 namespace {
 
-constexpr const char* kSameType = "Error : Cannot have same equipment type connected !";
-constexpr const char* kBelowZero = "One or more values are set to below zero, adjust the value(s)";
-constexpr const char* kAboveNineteen = "One or more Equipment numbers is set to greater then 19, 0 "
-                                       "to 19 is the allowed equipment numbers";
-
 QString qs(const std::string& s) { return QString::fromStdString(s); }
 std::string ss(const QString& s) { return s.toStdString(); }
 
@@ -48,37 +43,56 @@ Qt::CheckState check_state(int value)
     return value == 1 ? Qt::Checked : value == 2 ? Qt::PartiallyChecked : Qt::Unchecked;
 }
 
-// The record cells of each end of a connection: type, then number.
-std::pair<int, int> connection_cells(int end)
+// A field's caption in a table is "row / column heading".
+std::string heading_of(const std::string& caption)
 {
-    switch (end) {
-    case 0: return {attr::kInputKind, attr::kInputNumber};
-    case 1: return {attr::kOutputKind, attr::kOutputNumber};
-    default: return {attr::kOutput2Kind, attr::kOutput2Number};
-    }
+    size_t cut = caption.find(" / ");
+    return cut == std::string::npos ? caption : caption.substr(cut + 3);
 }
 
 } // namespace
 
-std::string item_gone_message(Kind kind, int number)
+PropertyDialog::PropertyDialog(DesignEditor& editor, Messages& messages, Kind kind, QWidget* parent)
+    : QDialog(parent), editor_(editor), messages_(messages), kind_(kind), fields_(fields_of(kind))
 {
-    static constexpr const char* kNames[] = {"Pump", "Vessel", "Control Valve", "Divert Valve",
-                                             "Flowmeter"};
-    return std::string(kNames[static_cast<int>(kind)]) + " No. " + std::to_string(number) +
-           " no longer exists, nothing was applied";
-}
-
-PropertyDialog::PropertyDialog(DesignEditor& editor, Messages& messages, Kind kind,
-                               const char* object_name, const char* caption, QWidget* parent)
-    : QDialog(parent), editor_(editor), messages_(messages), kind_(kind)
-{
-    setObjectName(object_name);
-    setWindowTitle(caption);
+    setObjectName(fields_.dialog);
+    setWindowTitle(fields_.caption);
     setModal(false);
     setAttribute(Qt::WA_DeleteOnClose);
     // Fixed size: a title and a close box, no minimise or maximise box.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+
+    number_label_ = new QLabel("0", this);
+    number_label_->setObjectName(fields_.number_label);
+    number_label_->setMinimumWidth(24);
+    for (const Control& control : fields_.controls)
+        controls_.push_back(make_control(control));
+}
+
+QWidget* PropertyDialog::make_control(const Control& c)
+{
+    switch (c.type) {
+    case ControlType::Field:
+        return new NumberField(
+            c.name, c.keys, {c.spin.minimum, c.spin.maximum, c.spin.step}, c.text,
+            [this](const Refusal& refused) { show_refusal(messages_, refused); }, this);
+    case ControlType::TypeCombo: {
+        QComboBox* combo = make_type_combo(c.name);
+        if (c.checks_typed_text)
+            connect(combo, &QComboBox::editTextChanged, this,
+                    [this, combo] { refuse_own_kind(combo); });
+        return combo;
+    }
+    case ControlType::CheckBox: {
+        auto* box = new QCheckBox(c.text, this);
+        box->setObjectName(c.name);
+        box->setChecked(c.on);
+        return box;
+    }
+    case ControlType::Option: return make_option(c.name, c.index, c.text, c.on);
+    }
+    return nullptr;
 }
 
 void PropertyDialog::set_item_number(int index) { number_label_->setText(QString::number(index)); }
@@ -91,18 +105,21 @@ int PropertyDialog::slot() const
 void PropertyDialog::show_connections()
 {
     int s = slot();
-    for (const Link& link : tables_.links) {
-        auto [type_cell, number_cell] = connection_cells(static_cast<int>(link.end));
-        link.type->setEditText(qs(editor_.sheet().at(type_cell, s).text()));
-        link.number->set_text(qs(editor_.sheet().at(number_cell, s).text()));
+    for (const ItemField& f : fields_.fields) {
+        if (f.form != FieldForm::Link)
+            continue;
+        auto* type = static_cast<QComboBox*>(controls_[static_cast<size_t>(f.controls[0])]);
+        auto* number = static_cast<NumberField*>(controls_[static_cast<size_t>(f.controls[1])]);
+        type->setEditText(qs(editor_.sheet().at(f.attribute, s).text()));
+        number->set_text(qs(editor_.sheet().at(f.attribute + 1, s).text()));
     }
 }
 
 void PropertyDialog::fill()
 {
     int s = slot();
-    for (int attribute : tables_.fill_order)
-        fill_control(control_of(attribute), editor_.sheet().at(attribute, s));
+    for (int attribute : fields_.fill_order)
+        fill_control(control_at(attribute), editor_.sheet().at(attribute, s));
 }
 
 void PropertyDialog::fill_control(QWidget* control, const Cell& cell)
@@ -126,52 +143,28 @@ void PropertyDialog::fill_control(QWidget* control, const Cell& cell)
     }
 }
 
-bool PropertyDialog::validate()
+ControlValues PropertyDialog::control_values() const
 {
-    const Checks& c = tables_.checks;
-    const char* title = kind_name(kind_);
-    // Every value of a check is read before it is judged, so a field that cannot be
-    // read is reported whatever the other fields hold.
-    auto values = [](const std::vector<NumberField*>& fields) {
-        std::vector<double> v;
-        for (const NumberField* f : fields)
-            v.push_back(field_value(ss(f->text())));
-        return v;
-    };
-    double position = field_value(ss(c.position->text()));
-    if (position > 2 || position < 0 || (position == 1 && !c.start_allowed)) {
-        messages_.warning(c.position_message, title);
-        return false;
+    ControlValues values;
+    for (const QWidget* control : controls_) {
+        if (auto* field = qobject_cast<const NumberField*>(control))
+            values.push_back(ss(field->text()));
+        else if (auto* combo = qobject_cast<const QComboBox*>(control))
+            values.push_back(ss(combo->currentText()));
+        else if (auto* box = qobject_cast<const QCheckBox*>(control))
+            values.push_back(std::to_string(check_value(box)));
+        else if (auto* option = qobject_cast<const QRadioButton*>(control))
+            values.emplace_back(option->isChecked() ? "1" : "0");
     }
-    for (double v : values(c.below_zero)) {
-        if (v < 0) {
-            messages_.warning(kBelowZero, title);
-            return false;
-        }
-    }
-    for (double v : values(c.item_numbers)) {
-        if (v > 19) {
-            messages_.warning(kAboveNineteen, title);
-            return false;
-        }
-    }
-    return true;
+    return values;
 }
 
-Cell PropertyDialog::stored_value(const Stored& stored) const
+bool PropertyDialog::validate(const ControlValues& values)
 {
-    QWidget* control = stored.control;
-    if (auto* field = qobject_cast<NumberField*>(control)) {
-        std::string text = ss(field->text());
-        return stored.form == Form::Number ? Cell(field_value(text)) : Cell(text);
-    }
-    if (auto* combo = qobject_cast<QComboBox*>(control))
-        return Cell(ss(combo->currentText()));
-    if (auto* box = qobject_cast<QCheckBox*>(control))
-        return Cell(check_value(box));
-    if (auto* option = qobject_cast<QRadioButton*>(control))
-        return Cell::boolean(option->isChecked());
-    return Cell();
+    std::optional<Refusal> refused = check_values(kind_, values);
+    if (refused)
+        show_refusal(messages_, *refused);
+    return !refused;
 }
 
 bool PropertyDialog::item_exists() const
@@ -186,77 +179,60 @@ void PropertyDialog::apply()
         // The item may have gone since the dialog was opened on it (deleted, Clear all,
         // New): its slot was cleared and must stay so, and no neighbour may link to it.
         if (!item_exists()) {
-            messages_.warning(item_gone_message(kind_, slot() - kind_info(kind_).slot_base),
-                              kind_name(kind_));
+            show_refusal(messages_, item_gone_refusal(kind_, slot() - kind_info(kind_).slot_base));
             return;
         }
-        if (!validate())
+        const ControlValues values = control_values();
+        if (!validate(values))
             return;
         int s = slot();
         int n = s - kind_info(kind_).slot_base;
         // One edit: the item's cells, both sides of each link and the unlinking of an
         // old neighbour.
-        ItemFieldValues values;
-        values.pump_rule = tables_.pump_rule;
-        // A field that cannot be read stops Apply there: the cells before it are
-        // stored, no link is made.
-        std::optional<RunError> stopped;
-        try {
-            for (const Stored& stored : tables_.stored)
-                values.cells.emplace_back(stored.attribute, stored_value(stored));
-        } catch (const RunError& e) {
-            stopped = e;
-        }
-        for (const Link& link : stopped ? std::vector<Link>{} : tables_.links) {
-            const int type_attribute = link.end == End::Input     ? attr::kInputKind
-                                       : link.end == End::Output1 ? attr::kOutputKind
-                                                                  : attr::kOutput2Kind;
-            values.links.push_back(
-                {type_attribute, ss(link.type->currentText()), ss(link.number->text())});
-        }
         editor_.apply_item_fields(kind_, n, values);
-        if (stopped)
-            throw *stopped;
     });
 }
 
 std::vector<std::pair<int, Cell>> PropertyDialog::seed_values() const
 {
-    std::vector<std::pair<int, Cell>> seeds;
-    for (int attribute : tables_.seeded) {
-        QWidget* control = control_of(attribute);
-        if (auto* field = qobject_cast<NumberField*>(control))
-            seeds.emplace_back(attribute, Cell(ss(field->text())));
-        else if (auto* box = qobject_cast<QCheckBox*>(control))
-            seeds.emplace_back(attribute, Cell(check_value(box)));
-        else if (auto* option = qobject_cast<QRadioButton*>(control))
-            seeds.emplace_back(attribute, Cell::boolean(option->isChecked()));
-    }
-    return seeds;
+    return seed_cells(kind_, control_values());
 }
 
-QWidget* PropertyDialog::control_of(int attribute) const
+QWidget* PropertyDialog::control_at(int attribute) const
 {
-    for (const Stored& stored : tables_.stored)
-        if (stored.attribute == attribute)
-            return stored.control;
-    return nullptr;
+    int i = control_of_attribute(fields_, attribute);
+    return i < 0 ? nullptr : controls_[static_cast<size_t>(i)];
 }
 
-QLabel* PropertyDialog::make_number_label(const char* name)
+const ItemField& PropertyDialog::field_at(int attribute) const
 {
-    number_label_ = new QLabel("0", this);
-    number_label_->setObjectName(name);
-    number_label_->setMinimumWidth(24);
-    return number_label_;
+    for (const ItemField& f : fields_.fields)
+        if (f.attribute == attribute && f.form != FieldForm::Options)
+            return f;
+    qFatal("no field at cell %d", attribute);
 }
 
-NumberField* PropertyDialog::make_field(const char* name, std::optional<KeyClass> key_class,
-                                        double minimum, double maximum, const char* text,
-                                        double step)
+const ItemField& PropertyDialog::options_field() const
 {
-    return new NumberField(
-        name, key_class, {minimum, maximum, step}, text, [this] { reject_key(messages_); }, this);
+    for (const ItemField& f : fields_.fields)
+        if (f.form == FieldForm::Options)
+            return f;
+    qFatal("no option group");
+}
+
+QLabel* PropertyDialog::caption_label(const ItemField& field)
+{
+    return new QLabel(qs(field.caption));
+}
+
+QLabel* PropertyDialog::caption_at(int attribute) const
+{
+    return caption_label(field_at(attribute));
+}
+
+QLabel* PropertyDialog::heading_at(int attribute) const
+{
+    return new QLabel(qs(heading_of(field_at(attribute).caption)));
 }
 
 QComboBox* PropertyDialog::make_type_combo(const char* name)
@@ -285,18 +261,16 @@ QComboBox* PropertyDialog::make_type_combo(const char* name)
     return combo;
 }
 
-void PropertyDialog::check_typed_text(QComboBox* combo)
-{
-    connect(combo, &QComboBox::editTextChanged, this, [this, combo] { refuse_own_kind(combo); });
-}
-
 void PropertyDialog::refuse_own_kind(QComboBox* combo)
 {
     // One refusal at a time: while its box is up nothing else may ask again.
-    if (refusing_ || combo->currentText() != kind_name(kind_))
+    if (refusing_)
+        return;
+    std::optional<Refusal> refused = own_kind_refusal(kind_, ss(combo->currentText()));
+    if (!refused)
         return;
     QScopedValueRollback<bool> refusing(refusing_, true);
-    messages_.plain(kSameType);
+    show_refusal(messages_, *refused);
     combo->setCurrentIndex(0);
     combo->setEditText("Select");
 }
@@ -314,49 +288,57 @@ QRadioButton* PropertyDialog::make_option(const char* group, int index, const ch
     return option;
 }
 
-QCheckBox* PropertyDialog::make_check(const char* name, const char* caption, bool on)
-{
-    auto* box = new QCheckBox(caption, this);
-    box->setObjectName(name);
-    box->setChecked(on);
-    return box;
-}
-
-QGridLayout* PropertyDialog::make_rows(std::initializer_list<Row> rows)
+QGridLayout* PropertyDialog::make_rows(std::initializer_list<int> attributes) const
 {
     auto* grid = new QGridLayout;
-    int row = 0;
-    for (const Row& r : rows) {
-        grid->addWidget(new QLabel(r.caption), row, 0);
-        grid->addWidget(r.first, row, 1);
-        if (r.second)
-            grid->addWidget(r.second, row, 2);
+    grid->addWidget(new QLabel(fields_.number_caption), 0, 0);
+    grid->addWidget(number_label_, 0, 1);
+    int row = 1;
+    for (int attribute : attributes) {
+        const ItemField& f = field_at(attribute);
+        grid->addWidget(caption_label(f), row, 0);
+        int column = 1;
+        for (int control : f.controls)
+            grid->addWidget(controls_[static_cast<size_t>(control)], row, column++);
         ++row;
     }
     return grid;
 }
 
-QWidget* PropertyDialog::make_adjustments(const RuleRows& r)
+QWidget* PropertyDialog::make_adjustments()
 {
+    const ItemField& group = options_field();
     auto* frame = new QFrame(this);
     frame->setFrameShape(QFrame::Box);
     auto* grid = new QGridLayout(frame);
-    grid->addWidget(new QLabel("Adjustments :"), 0, 0);
-    grid->addWidget(new QLabel("Number "), 0, 1);
-    grid->addWidget(new QLabel("Level %"), 0, 2);
-    grid->addWidget(new QLabel("Open %"), 0, 3);
-    int row = 1;
-    grid->addWidget(r.tank, row, 0);
-    grid->addWidget(r.tank_number, row, 1);
-    grid->addWidget(r.tank_level, row, 2);
-    grid->addWidget(r.tank_open, row, 3);
-    if (r.time_heading)
-        grid->addWidget(new QLabel(r.time_heading), ++row, 2);
-    grid->addWidget(r.time, ++row, 0);
-    grid->addWidget(r.time_value, row, 2);
-    grid->addWidget(r.time_open, row, 3);
-    grid->addWidget(r.manual, ++row, 0);
-    grid->addWidget(r.manual_open, row, 3);
+    grid->addWidget(caption_label(group), 0, 0);
+    // Each option leads its row; the controls after it, up to the next option, are its
+    // row's fields, at the right of the table.
+    const int columns = 4;
+    std::vector<std::string> headings(columns);
+    int row = 0;
+    for (int first : group.controls) {
+        std::vector<size_t> row_fields;
+        for (size_t i = static_cast<size_t>(first) + 1;
+             i < fields_.controls.size() && fields_.controls[i].type == ControlType::Field; ++i)
+            row_fields.push_back(i);
+        const int start = columns - static_cast<int>(row_fields.size());
+        ++row;
+        for (size_t i = 0; i < row_fields.size(); ++i) {
+            const auto column = static_cast<size_t>(start) + i;
+            const std::string heading =
+                heading_of(field_at(fields_.controls[row_fields[i]].attribute).caption);
+            if (row == 1) {
+                headings[column] = heading;
+                grid->addWidget(new QLabel(qs(heading)), 0, static_cast<int>(column));
+            } else if (heading != headings[column]) {
+                grid->addWidget(new QLabel(qs(heading)), row++, static_cast<int>(column));
+            }
+        }
+        grid->addWidget(controls_[static_cast<size_t>(first)], row, 0);
+        for (size_t i = 0; i < row_fields.size(); ++i)
+            grid->addWidget(controls_[row_fields[i]], row, start + static_cast<int>(i));
+    }
     return frame;
 }
 

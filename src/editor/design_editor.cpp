@@ -164,13 +164,12 @@ void DesignEditor::delete_item(Kind kind, int n)
     });
 }
 
-void DesignEditor::apply_item_fields(Kind kind, int n, const ItemFieldValues& values)
+void DesignEditor::apply_item_fields(Kind kind, int n, const ControlValues& values)
 {
     // A dialog's Apply that stops at an error is not shown until the next redraw.
     edit(
         item_edit_name("Change", kind, n),
-        [&](SheetRecorder&) { flowrig::apply_item_fields(sheet_, kind, n, values); },
-        OnError::Keep);
+        [&](SheetRecorder&) { store_values(sheet_, kind, n, values); }, OnError::Keep);
 }
 
 void DesignEditor::draw_shape(const DrawCommit& commit)

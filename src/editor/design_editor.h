@@ -4,6 +4,7 @@
 #include "model/draw_tool.h"
 #include "model/editing.h"
 #include "model/flowsheet.h"
+#include "model/item_fields.h"
 #include "model/sheet_delta.h"
 #include "model/tool_state.h"
 #include "settings/settings_apply.h"
@@ -72,8 +73,9 @@ public:
     void move_item(Kind kind, int n, const std::vector<int>& marked,
                    const std::optional<Drop>& drop);
     void delete_item(Kind kind, int n);
-    // A property dialog's Apply, after its checks.
-    void apply_item_fields(Kind kind, int n, const ItemFieldValues& values);
+    // A property dialog's Apply, after its checks: its controls' values stored and
+    // linked (see store_values).
+    void apply_item_fields(Kind kind, int n, const ControlValues& values);
     // A finished drawing action: the delete box, then the shapes.
     void draw_shape(const DrawCommit& commit);
     // A new label at its starting place; at 217 labels a warning and nothing else.

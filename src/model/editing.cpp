@@ -189,22 +189,4 @@ LabelStyle label_style(const LabelTable& labels, int index)
     return decode_label(labels.entry(index));
 }
 
-void apply_item_fields(Flowsheet& sheet, Kind kind, int number, const ItemFieldValues& values)
-{
-    const int s = slot_of(kind, number);
-    sheet.at(attr::kConfigured, s) = Cell::boolean(true);
-    for (const auto& [attribute, value] : values.cells)
-        sheet.at(attribute, s) = value;
-    for (const ItemLink& link : values.links) {
-        if (link.type_attribute == attr::kInputKind)
-            link_input_item(sheet, kind, number, link.type_text, link.number_text,
-                            values.pump_rule);
-        else
-            link_output_item(sheet, kind, number, link.type_text, link.number_text,
-                             link.type_attribute == attr::kOutputKind ? OutputEnd::First
-                                                                      : OutputEnd::Second,
-                             values.pump_rule);
-    }
-}
-
 } // namespace flowrig

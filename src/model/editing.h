@@ -35,24 +35,6 @@ void drop_item(Flowsheet& sheet, Kind kind, int n, double x, double y);
 // counter stays.
 void delete_item(Flowsheet& sheet, Kind kind, int n);
 
-// What a property dialog's Apply stores, once its checks have passed: the record
-// cells in the order Apply stores them, then the links it makes, input first.
-struct ItemLink {
-    int type_attribute; // attr::kInputKind, kOutputKind or kOutput2Kind
-    std::string type_text;
-    std::string number_text;
-};
-struct ItemFieldValues {
-    std::vector<std::pair<int, Cell>> cells;
-    std::vector<ItemLink> links;
-    NumberRule pump_rule = NumberRule::FieldValue;
-};
-
-// Apply of item `number`'s fields: the configured flag, the cells in order, then
-// each link with both its sides. Throws RunError (a neighbour number outside 0 to
-// 19, a pump number that is no number); what was written before stays.
-void apply_item_fields(Flowsheet& sheet, Kind kind, int number, const ItemFieldValues& values);
-
 // A text label's text and style as Apply Text hands it over.
 struct LabelStyle {
     std::string text;

@@ -419,6 +419,30 @@ ControlValues default_values(Kind kind)
     return values;
 }
 
+Refusal item_gone_refusal(Kind kind, int number)
+{
+    static constexpr const char* kNames[] = {"Pump", "Vessel", "Control Valve", "Divert Valve",
+                                             "Flowmeter"};
+    return {std::string(kNames[static_cast<int>(kind)]) + " No. " + std::to_string(number) +
+                " no longer exists, nothing was applied",
+            kind_name(kind)};
+}
+
+std::optional<Refusal> typed_text_refusal(KeyClass keys, std::string_view typed)
+{
+    for (unsigned char c : typed)
+        if (!key_allowed(keys, c))
+            return Refusal{kWrongInput, kAppTitle, MsgIcon::Warning};
+    return std::nullopt;
+}
+
+std::optional<Refusal> own_kind_refusal(Kind kind, std::string_view type)
+{
+    if (type != kind_name(kind))
+        return std::nullopt;
+    return Refusal{kSameTypeMessage, kAppTitle, MsgIcon::None};
+}
+
 std::optional<Refusal> check_values(Kind kind, const ControlValues& values)
 {
     const KindFields& k = fields_of(kind);
@@ -552,9 +576,8 @@ std::optional<Refusal> apply_field(Flowsheet& sheet, Kind kind, int number, cons
         break;
     case F::Link: {
         std::optional<LinkValue> link = link_value(value);
-        // The type combos refuse the dialog's own kind.
-        if (link->type == kind_name(kind))
-            return Refusal{kSameTypeMessage, kAppTitle, MsgIcon::None};
+        if (std::optional<Refusal> refused = own_kind_refusal(kind, link->type))
+            return refused;
         at(field.controls[0]) = link->type;
         if (link->number) {
             typed = *link->number;
@@ -568,9 +591,8 @@ std::optional<Refusal> apply_field(Flowsheet& sheet, Kind kind, int number, cons
     if (std::optional<Refusal> refused = check_values(kind, values))
         return refused;
     if (typed_into && typed_into->keys) {
-        for (unsigned char c : typed)
-            if (!key_allowed(*typed_into->keys, c))
-                return Refusal{kWrongInput, kAppTitle, MsgIcon::Warning};
+        if (std::optional<Refusal> refused = typed_text_refusal(*typed_into->keys, typed))
+            return refused;
     }
     try {
         store(sheet, k, number, values, [&](int control) {

@@ -118,6 +118,18 @@ using ControlValues = std::vector<std::string>;
 // The controls as a newly made dialog holds them.
 ControlValues default_values(Kind kind);
 
+// Apply's refusal for an item that is no longer on the drawing (deleted, Clear all or
+// New since its dialog was opened): its slot was cleared and must stay so.
+Refusal item_gone_refusal(Kind kind, int number);
+
+// The refusal of text typed into a field whose key filter is `keys`, when the filter
+// refuses any of its characters (the refused one never reaches the field).
+std::optional<Refusal> typed_text_refusal(KeyClass keys, std::string_view typed);
+
+// A type combo's refusal of its own dialog's kind (picked, or typed where the kind
+// checks typed text), or nothing for any other text.
+std::optional<Refusal> own_kind_refusal(Kind kind, std::string_view type);
+
 // Apply's checks over the controls' values, in order: the first that fails, or the
 // error that stopped them (a value beyond the number range).
 std::optional<Refusal> check_values(Kind kind, const ControlValues& values);

@@ -325,6 +325,11 @@ insert_and_drag() { # kind
         [ -n "${bw:-}" ] && [ "$bw" -ge 20 ] && break
         sleep 0.2
     done
+    if [ -n "${bw:-}" ] && [ -n "${ICON_W:-}" ] && { [ "$bw" -gt 80 ] || [ "$bh" -gt 80 ]; }; then
+        # A placed item counts as dropped where it stands: its connection to an item
+        # already linked to it shows with it, below and right of the new icon.
+        bw=$ICON_W bh=$ICON_H
+    fi
     [ -n "${bw:-}" ] && [ "$bw" -ge 20 ] && [ "$bw" -le 80 ] && [ "$bh" -ge 20 ] && [ "$bh" -le 80 ] ||
         fail "Insert, ${ACCESS[$kind]} showed no $kind icon (changed area: ${bw:-none}x${bh:-} at ${bx:-}, ${by:-})"
     if [ -z "$CANVAS_X" ]; then

@@ -4,6 +4,7 @@
 
 #include "support/dialogs_fakes.h"
 #include "support/dialogs_layout.h"
+#include "support/item_slots.h"
 
 #include <QLabel>
 
@@ -142,30 +143,129 @@ struct FormCase {
     Kind kind;
     int item;
     const char* edits;
-    const char* clicks;     // check boxes and options clicked, "Check3;voptions0"
-    const char* expected;   // "attribute=cell;..."
+    const char* clicks; // check boxes and options clicked, "Check3;voptions0"
+    std::vector<std::pair<int, const char*>> expected; // cells in cell_of's form
     bool fills_back = true; // reopening shows the fields as they were applied
 };
 
 const FormCase kForms[] = {
-    {"pump", Kind::Pump, 1, "rownum=2;ninputs=3;pmanual=250;llow=12.5", "Check3;Check1",
-     "0=b:1;33=t:2;12=t:0;13=n:3;14=t:0;15=n:0;9=b:1;10=t:250;11=b:0;16=t:0;"
-     "17=n:0;1=n:1;2=t:0;3=t:90;4=t:100;5=n:0;6=t:12.5;7=t:100"},
-    {"pump valve mode", Kind::Pump, 0, "rownum=", "Option1:1", "33=t:;9=b:0;11=b:1;17=n:1"},
-    {"vessel", Kind::Vessel, 3, "angrow=2;vess_input_num=4;vesselcap=0;v1_overfil=150", "",
-     "0=b:1;33=t:2;12=t:0;13=n:4;14=t:0;15=n:0;4=t:1;2=t:0;3=t:150"},
-    {"flowmeter", Kind::Flowmeter, 2, "rownum=1;flow_in=250.5;input_item_num=3", "voptions:0",
-     "0=b:1;33=t:1;16=t:250.5;27=t:250.5;12=t:0;13=t:3;15=t:0;1=b:1;2=t:0;3=t:0;4=t:0;"
-     "9=b:0;10=t:1;11=t:0;5=b:0;18=t:100"},
-    {"control valve", Kind::ControlValve, 5, "rownum=2;input_1_num=7;time_interval_tr=30",
+    {"pump",
+     Kind::Pump,
+     1,
+     "rownum=2;ninputs=3;pmanual=250;llow=12.5",
+     "Check3;Check1",
+     {{attr::kConfigured, "b:1"},
+      {attr::kPosition, "t:2"},
+      {attr::kInputKind, "t:0"},
+      {attr::kInputNumber, "n:3"},
+      {attr::kOutputKind, "t:0"},
+      {attr::kOutputNumber, "n:0"},
+      {attr::kPumpManual, "b:1"},
+      {attr::kPumpManualOutput, "t:250"},
+      {attr::kPumpValveMode, "b:0"},
+      {attr::kPumpValve, "t:0"},
+      {attr::kPumpProportional, "n:0"},
+      {attr::kPumpHighRule, "n:1"},
+      {attr::kPumpVessel, "t:0"},
+      {attr::kPumpHighLevel, "t:90"},
+      {attr::kPumpHighOutput, "t:100"},
+      {attr::kPumpLowRule, "n:0"},
+      {attr::kPumpLowLevel, "t:12.5"},
+      {attr::kPumpLowOutput, "t:100"}}},
+    {"pump valve mode",
+     Kind::Pump,
+     0,
+     "rownum=",
+     "Option1:1",
+     {{attr::kPosition, "t:"},
+      {attr::kPumpManual, "b:0"},
+      {attr::kPumpValveMode, "b:1"},
+      {attr::kPumpProportional, "n:1"}}},
+    {"vessel",
+     Kind::Vessel,
+     3,
+     "angrow=2;vess_input_num=4;vesselcap=0;v1_overfil=150",
+     "",
+     {{attr::kConfigured, "b:1"},
+      {attr::kPosition, "t:2"},
+      {attr::kInputKind, "t:0"},
+      {attr::kInputNumber, "n:4"},
+      {attr::kOutputKind, "t:0"},
+      {attr::kOutputNumber, "n:0"},
+      {attr::kVesselOutlet, "t:1"},
+      {attr::kVesselCapacity, "t:0"},
+      {attr::kVesselOverfill, "t:150"}}},
+    {"flowmeter",
+     Kind::Flowmeter,
+     2,
+     "rownum=1;flow_in=250.5;input_item_num=3",
+     "voptions:0",
+     {{attr::kConfigured, "b:1"},
+      {attr::kPosition, "t:1"},
+      {attr::kFlowmeterSetFlow, "t:250.5"},
+      {attr::kFlowIn, "t:250.5"},
+      {attr::kInputKind, "t:0"},
+      {attr::kInputNumber, "t:3"},
+      {attr::kOutputNumber, "t:0"},
+      {attr::kFlowmeterLevelRule, "b:1"},
+      {attr::kFlowmeterVessel, "t:0"},
+      {attr::kFlowmeterLevel, "t:0"},
+      {attr::kFlowmeterLevelOpen, "t:0"},
+      {attr::kFlowmeterTimeRule, "b:0"},
+      {attr::kFlowmeterMinutes, "t:1"},
+      {attr::kFlowmeterTimeOpen, "t:0"},
+      {attr::kFlowmeterManual, "b:0"},
+      {attr::kFlowmeterManualOpen, "t:100"}}},
+    {"control valve",
+     Kind::ControlValve,
+     5,
+     "rownum=2;input_1_num=7;time_interval_tr=30",
      "voptions:1",
-     "0=b:1;33=t:2;12=t:0;13=t:7;14=t:0;15=t:0;1=b:0;2=t:0;3=t:0;4=t:0;9=b:1;"
-     "10=t:30;11=t:0;34=b:0;35=t:100"},
-    {"divert valve", Kind::DivertValve, 1, "rownum=2;dv_input_num=1;output_num_2=5;mopen=abc", "",
-     "0=b:1;33=n:2;12=t:0;13=n:1;14=t:0;15=n:0;16=t:0;17=n:5;1=b:0;2=t:0;"
-     "3=t:0;4=t:0;5=b:0;6=t:0;7=t:0;8=b:1;9=t:abc"},
+     {{attr::kConfigured, "b:1"},
+      {attr::kPosition, "t:2"},
+      {attr::kInputKind, "t:0"},
+      {attr::kInputNumber, "t:7"},
+      {attr::kOutputKind, "t:0"},
+      {attr::kOutputNumber, "t:0"},
+      {attr::kControlLevelRule, "b:0"},
+      {attr::kControlVessel, "t:0"},
+      {attr::kControlLevel, "t:0"},
+      {attr::kControlLevelOpen, "t:0"},
+      {attr::kControlTimeRule, "b:1"},
+      {attr::kControlMinutes, "t:30"},
+      {attr::kControlTimeOpen, "t:0"},
+      {attr::kControlManual, "b:0"},
+      {attr::kControlManualOpen, "t:100"}}},
+    {"divert valve",
+     Kind::DivertValve,
+     1,
+     "rownum=2;dv_input_num=1;output_num_2=5;mopen=abc",
+     "",
+     {{attr::kConfigured, "b:1"},
+      {attr::kPosition, "n:2"},
+      {attr::kInputKind, "t:0"},
+      {attr::kInputNumber, "n:1"},
+      {attr::kOutputKind, "t:0"},
+      {attr::kOutputNumber, "n:0"},
+      {attr::kOutput2Kind, "t:0"},
+      {attr::kOutput2Number, "n:5"},
+      {attr::kDivertLevelRule, "b:0"},
+      {attr::kDivertVessel, "t:0"},
+      {attr::kDivertLevel, "t:0"},
+      {attr::kDivertLevelShare, "t:0"},
+      {attr::kDivertTimeRule, "b:0"},
+      {attr::kDivertMinutes, "t:0"},
+      {attr::kDivertTimeShare, "t:0"},
+      {attr::kDivertManual, "b:1"},
+      {attr::kDivertManualShare, "t:abc"}}},
     // The position is stored as a number, so the empty text comes back as "0".
-    {"divert valve empty position", Kind::DivertValve, 0, "rownum=", "", "33=n:0", false},
+    {"divert valve empty position",
+     Kind::DivertValve,
+     0,
+     "rownum=",
+     "",
+     {{attr::kPosition, "n:0"}},
+     false},
 };
 
 void click_controls(QWidget* d, const std::string& clicks)
@@ -212,7 +312,7 @@ private slots:
         apply(d);
         if (!c.message) {
             QVERIFY(bench.messages.boxes.empty());
-            QCOMPARE(bench.cell(0, d->slot()), Cell::boolean(true));
+            QCOMPARE(bench.cell(attr::kConfigured, d->slot()), Cell::boolean(true));
             QCOMPARE(bench.redraws, 1);
             return;
         }
@@ -245,12 +345,8 @@ private slots:
         apply(d);
         QVERIFY(bench.messages.boxes.empty());
         const int slot = slot_of(c.kind, c.item);
-        std::stringstream in(c.expected);
-        std::string item;
-        while (std::getline(in, item, ';')) {
-            size_t eq = item.find('=');
-            int attribute = std::stoi(item.substr(0, eq));
-            Cell expected = cell_of(item.substr(eq + 1));
+        for (const auto& [attribute, cell] : c.expected) {
+            Cell expected = cell_of(cell);
             const Cell& actual = bench.cell(attribute, slot);
             QVERIFY2(actual == expected, qPrintable(QString("attribute %1: %2 (kind %3)")
                                                         .arg(attribute)
@@ -270,12 +366,12 @@ private slots:
         pick(d, "item_out_equip", "Vessel");
         type_into(d, "num_out_item", "2");
         apply(d);
-        QCOMPARE(bench.cell(12, 24), Cell("Pump"));
-        QCOMPARE(bench.cell(13, 24), Cell("0"));
-        QCOMPARE(bench.cell(21, 24), Cell(1000.0));
-        QCOMPARE(bench.cell(22, 24), Cell(2000.0));
-        QCOMPARE(bench.cell(23, 0), Cell(1024.0));
-        QCOMPARE(bench.cell(24, 0), Cell(2024.0));
+        QCOMPARE(bench.cell(attr::kInputKind, vessel(2)), Cell("Pump"));
+        QCOMPARE(bench.cell(attr::kInputNumber, vessel(2)), Cell("0"));
+        QCOMPARE(bench.cell(attr::kInputEndX, vessel(2)), Cell(1000.0 + pump(0)));
+        QCOMPARE(bench.cell(attr::kInputEndY, vessel(2)), Cell(2000.0 + pump(0)));
+        QCOMPARE(bench.cell(attr::kOutputEndX, pump(0)), Cell(1000.0 + vessel(2)));
+        QCOMPARE(bench.cell(attr::kOutputEndY, pump(0)), Cell(2000.0 + vessel(2)));
         QCOMPARE(bench.redraws, 1);
     }
 
@@ -287,9 +383,9 @@ private slots:
         pick(d, "input_1_item", "Pump");
         type_into(d, "input_1_num", "0");
         apply(d);
-        QCOMPARE(bench.cell(14, 0), Cell("Control Valve"));
-        QCOMPARE(bench.cell(15, 0), Cell("5"));
-        QCOMPARE(bench.cell(21, 49), Cell(1000.0));
+        QCOMPARE(bench.cell(attr::kOutputKind, pump(0)), Cell("Control Valve"));
+        QCOMPARE(bench.cell(attr::kOutputNumber, pump(0)), Cell("5"));
+        QCOMPARE(bench.cell(attr::kInputEndX, control_valve(5)), Cell(1000.0 + pump(0)));
     }
 
     // A pump's number is taken straight from the text in the valves' dialogs: an
@@ -303,7 +399,8 @@ private slots:
             << int(Kind::ControlValve) << "rownum=2;input_1_item>Pump;input_1_num=" << -1;
         QTest::newRow("divert valve output 2")
             << int(Kind::DivertValve)
-            << "rownum=2;dv_input_item>Vessel;dv_input_num=1;dv_output_2>Pump;output_num_2=" << 23;
+            << "rownum=2;dv_input_item>Vessel;dv_input_num=1;dv_output_2>Pump;output_num_2="
+            << vessel(1);
     }
     void pump_number_that_is_no_number_stops_apply()
     {
@@ -316,12 +413,12 @@ private slots:
         apply(d);
         QCOMPARE(bench.messages.boxes.size(), size_t(1));
         QCOMPARE(bench.messages.last(), std::string(kTypeMismatch));
-        QCOMPARE(bench.cell(0, d->slot()), Cell::boolean(true));
-        QCOMPARE(bench.cell(33, d->slot()).text(), std::string("2"));
-        QCOMPARE(bench.cell(14, 0), Cell(0.0));
-        QCOMPARE(bench.cell(12, 0), Cell(0.0));
+        QCOMPARE(bench.cell(attr::kConfigured, d->slot()), Cell::boolean(true));
+        QCOMPARE(bench.cell(attr::kPosition, d->slot()).text(), std::string("2"));
+        QCOMPARE(bench.cell(attr::kOutputKind, pump(0)), Cell(0.0));
+        QCOMPARE(bench.cell(attr::kInputKind, pump(0)), Cell(0.0));
         if (linked_slot >= 0) {
-            QCOMPARE(bench.cell(14, linked_slot), Cell(kind_name(Kind(kind))));
+            QCOMPARE(bench.cell(attr::kOutputKind, linked_slot), Cell(kind_name(Kind(kind))));
         }
         QCOMPARE(bench.redraws, 0);
     }
@@ -335,15 +432,15 @@ private slots:
         pick(d, "dv_output_2", "Pump");
         type_into(d, "output_num_2", "0");
         apply(d);
-        const int valve = 67;
-        QCOMPARE(bench.cell(12, 24), Cell("Valve"));
-        QCOMPARE(bench.cell(13, 24), Cell("1"));
-        QCOMPARE(bench.cell(12, 0), Cell("Valve"));
-        QCOMPARE(bench.cell(21, 0), Cell(1000.0 + valve));
-        QCOMPARE(bench.cell(23, valve), Cell(1024.0));
-        QCOMPARE(bench.cell(24, valve), Cell(2024.0));
-        QCOMPARE(bench.cell(25, valve), Cell(1000.0));
-        QCOMPARE(bench.cell(26, valve), Cell(2000.0));
+        const int valve = divert_valve(1);
+        QCOMPARE(bench.cell(attr::kInputKind, vessel(2)), Cell("Valve"));
+        QCOMPARE(bench.cell(attr::kInputNumber, vessel(2)), Cell("1"));
+        QCOMPARE(bench.cell(attr::kInputKind, pump(0)), Cell("Valve"));
+        QCOMPARE(bench.cell(attr::kInputEndX, pump(0)), Cell(1000.0 + valve));
+        QCOMPARE(bench.cell(attr::kOutputEndX, valve), Cell(1000.0 + vessel(2)));
+        QCOMPARE(bench.cell(attr::kOutputEndY, valve), Cell(2000.0 + vessel(2)));
+        QCOMPARE(bench.cell(attr::kOutput2EndX, valve), Cell(1000.0 + pump(0)));
+        QCOMPARE(bench.cell(attr::kOutput2EndY, valve), Cell(2000.0 + pump(0)));
     }
 
     // Items naming a divert valve as input: output 1 only for the item it names
@@ -351,7 +448,7 @@ private slots:
     void items_naming_a_divert_valve_take_output_two_in_turn()
     {
         DialogBench bench;
-        const int valve = 67;
+        const int valve = divert_valve(1);
         PropertyDialog* dv = bench.open(Kind::DivertValve, 1);
         pick(dv, "dv_output_1", "Vessel");
         type_into(dv, "output_num_1", "2");
@@ -366,27 +463,27 @@ private slots:
             apply(d);
         };
         name_valve_1_as_input(Kind::Pump, 3, "item_equip", "ninputs");
-        QCOMPARE(bench.cell(16, valve), Cell("Pump"));
-        QCOMPARE(bench.cell(17, valve), Cell("3"));
-        QCOMPARE(bench.cell(25, valve), Cell(1003.0));
-        QCOMPARE(bench.cell(21, 3), Cell(1000.0 + valve));
+        QCOMPARE(bench.cell(attr::kOutput2Kind, valve), Cell("Pump"));
+        QCOMPARE(bench.cell(attr::kOutput2Number, valve), Cell("3"));
+        QCOMPARE(bench.cell(attr::kOutput2EndX, valve), Cell(1000.0 + pump(3)));
+        QCOMPARE(bench.cell(attr::kInputEndX, pump(3)), Cell(1000.0 + valve));
         name_valve_1_as_input(Kind::Pump, 4, "item_equip", "ninputs");
-        QCOMPARE(bench.cell(17, valve), Cell("4"));
-        QCOMPARE(bench.cell(25, valve), Cell(1004.0));
-        QCOMPARE(bench.cell(14, valve), Cell("Vessel"));
-        QCOMPARE(bench.cell(15, valve), Cell(2.0));
+        QCOMPARE(bench.cell(attr::kOutput2Number, valve), Cell("4"));
+        QCOMPARE(bench.cell(attr::kOutput2EndX, valve), Cell(1000.0 + pump(4)));
+        QCOMPARE(bench.cell(attr::kOutputKind, valve), Cell("Vessel"));
+        QCOMPARE(bench.cell(attr::kOutputNumber, valve), Cell(2.0));
 
         // Vessel 2 is output 1 already: output 1 is rewritten and output 2 stays.
         name_valve_1_as_input(Kind::Vessel, 2, "vess_input_equip", "vess_input_num");
-        QCOMPARE(bench.cell(14, valve), Cell("Vessel"));
-        QCOMPARE(bench.cell(15, valve), Cell("2"));
-        QCOMPARE(bench.cell(23, valve), Cell(1024.0));
-        QCOMPARE(bench.cell(17, valve), Cell("4"));
+        QCOMPARE(bench.cell(attr::kOutputKind, valve), Cell("Vessel"));
+        QCOMPARE(bench.cell(attr::kOutputNumber, valve), Cell("2"));
+        QCOMPARE(bench.cell(attr::kOutputEndX, valve), Cell(1000.0 + vessel(2)));
+        QCOMPARE(bench.cell(attr::kOutput2Number, valve), Cell("4"));
 
         // Output 1 still "Select": a flowmeter naming the valve becomes output 2.
         name_valve_1_as_input(Kind::Flowmeter, 0, "flow_input_item", "input_item_num");
-        QCOMPARE(bench.cell(16, valve), Cell("Flowmeter"));
-        QCOMPARE(bench.cell(17, valve), Cell("0"));
+        QCOMPARE(bench.cell(attr::kOutput2Kind, valve), Cell("Flowmeter"));
+        QCOMPARE(bench.cell(attr::kOutput2Number, valve), Cell("0"));
     }
 
     void changing_an_output_leaves_the_earlier_neighbour_linked()
@@ -398,9 +495,9 @@ private slots:
         apply(d);
         type_into(d, "num_out_item", "2");
         apply(d);
-        QCOMPARE(bench.cell(12, 23), Cell("Pump"));
-        QCOMPARE(bench.cell(12, 24), Cell("Pump"));
-        QCOMPARE(bench.cell(23, 0), Cell(1024.0));
+        QCOMPARE(bench.cell(attr::kInputKind, vessel(1)), Cell("Pump"));
+        QCOMPARE(bench.cell(attr::kInputKind, vessel(2)), Cell("Pump"));
+        QCOMPARE(bench.cell(attr::kOutputEndX, pump(0)), Cell(1000.0 + vessel(2)));
     }
 
     // Typed kind names are stored as typed; only an exact other kind links.
@@ -413,12 +510,12 @@ private slots:
         Flowsheet before = bench.sheet();
         apply(d);
         QVERIFY(bench.messages.boxes.empty());
-        QCOMPARE(bench.cell(12, 0), Cell("Pump"));
-        QCOMPARE(bench.cell(14, 0), Cell("vessel"));
+        QCOMPARE(bench.cell(attr::kInputKind, pump(0)), Cell("Pump"));
+        QCOMPARE(bench.cell(attr::kOutputKind, pump(0)), Cell("vessel"));
         for (int s = 1; s < kSlotCount; ++s)
             for (int a = 0; a < kAttributeCount; ++a)
                 QVERIFY(bench.cell(a, s) == before.at(a, s));
-        QCOMPARE(bench.cell(23, 0), Cell(0.0));
+        QCOMPARE(bench.cell(attr::kOutputEndX, pump(0)), Cell(0.0));
     }
 
     void an_empty_number_names_item_zero()
@@ -428,9 +525,9 @@ private slots:
         pick(d, "vess_output_equip", "Pump");
         type_into(d, "vess_output_num", "");
         apply(d);
-        QCOMPARE(bench.cell(12, 0), Cell("Vessel"));
-        QCOMPARE(bench.cell(13, 0), Cell("4"));
-        QCOMPARE(bench.cell(15, 26), Cell(0.0));
+        QCOMPARE(bench.cell(attr::kInputKind, pump(0)), Cell("Vessel"));
+        QCOMPARE(bench.cell(attr::kInputNumber, pump(0)), Cell("4"));
+        QCOMPARE(bench.cell(attr::kOutputNumber, vessel(4)), Cell(0.0));
     }
 
     // Apply, Okay, reopen: every field comes back from the record.
@@ -478,7 +575,8 @@ private slots:
         type_into(d, "flow_in", "250.5");
         apply(d);
         okay(d);
-        bench.editor.run_tables().at(27, 88) = Cell(12.0); // a run worked on the flow in
+        bench.editor.run_tables().at(attr::kFlowIn, flowmeter(0)) =
+            Cell(12.0); // a run worked on the flow in
         d = bench.open(Kind::Flowmeter, 0);
         QCOMPARE(field(d, "flow_in")->text(), QString("250.5"));
     }
@@ -493,22 +591,28 @@ private slots:
         QTest::addColumn<int>("filled_attribute");
         QTest::addColumn<QString>("kept"); // field after the fault, keeps its text
         QTest::addColumn<int>("kept_attribute");
-        QTest::newRow("pump 5") << int(Kind::Pump) << 5 << "phighsetspeed" << 4 << "llow" << 6;
-        QTest::newRow("pump 9") << int(Kind::Pump) << 9 << "rownum" << 33 << "pmanual" << 10;
-        QTest::newRow("pump 11") << int(Kind::Pump) << 11 << "pmanual" << 10 << "pvalvenumber"
-                                 << 16;
-        QTest::newRow("flowmeter 5")
-            << int(Kind::Flowmeter) << 5 << "vopen" << 4 << "flow_in" << 16;
-        QTest::newRow("flowmeter 9")
-            << int(Kind::Flowmeter) << 9 << "flow_in" << 16 << "Time_interval" << 10;
-        QTest::newRow("control valve 9")
-            << int(Kind::ControlValve) << 9 << "vopen" << 4 << "time_interval_tr" << 10;
-        QTest::newRow("control valve 34")
-            << int(Kind::ControlValve) << 34 << "rownum" << 33 << "man_open_tr" << 35;
-        QTest::newRow("divert valve 8")
-            << int(Kind::DivertValve) << 8 << "topen" << 7 << "mopen" << 9;
-        QTest::newRow("divert valve 1")
-            << int(Kind::DivertValve) << 1 << "" << 0 << "vlevelnumber" << 2;
+        using namespace attr;
+        QTest::newRow("pump low rule") << int(Kind::Pump) << kPumpLowRule << "phighsetspeed"
+                                       << kPumpHighOutput << "llow" << kPumpLowLevel;
+        QTest::newRow("pump manual") << int(Kind::Pump) << kPumpManual << "rownum"
+                                     << attr::kPosition << "pmanual" << kPumpManualOutput;
+        QTest::newRow("pump valve mode") << int(Kind::Pump) << kPumpValveMode << "pmanual"
+                                         << kPumpManualOutput << "pvalvenumber" << kPumpValve;
+        QTest::newRow("flowmeter manual") << int(Kind::Flowmeter) << kFlowmeterManual << "vopen"
+                                          << kFlowmeterLevelOpen << "flow_in" << kFlowmeterSetFlow;
+        QTest::newRow("flowmeter time rule")
+            << int(Kind::Flowmeter) << kFlowmeterTimeRule << "flow_in" << kFlowmeterSetFlow
+            << "Time_interval" << kFlowmeterMinutes;
+        QTest::newRow("control valve time rule")
+            << int(Kind::ControlValve) << kControlTimeRule << "vopen" << kControlLevelOpen
+            << "time_interval_tr" << kControlMinutes;
+        QTest::newRow("control valve manual")
+            << int(Kind::ControlValve) << kControlManual << "rownum" << attr::kPosition
+            << "man_open_tr" << kControlManualOpen;
+        QTest::newRow("divert valve manual") << int(Kind::DivertValve) << kDivertManual << "topen"
+                                             << kDivertTimeShare << "mopen" << kDivertManualShare;
+        QTest::newRow("divert valve level rule") << int(Kind::DivertValve) << kDivertLevelRule << ""
+                                                 << 0 << "vlevelnumber" << kDivertVessel;
     }
     void fill_runs_in_the_kinds_order()
     {
@@ -520,7 +624,7 @@ private slots:
         QFETCH(int, kept_attribute);
         DialogBench bench;
         const int slot = slot_of(Kind(kind), 0);
-        bench.set_cell(0, slot, Cell::boolean(true));
+        bench.set_cell(attr::kConfigured, slot, Cell::boolean(true));
         bench.set_cell(bad, slot, Cell("abc"));
         if (!filled.isEmpty())
             bench.set_cell(filled_attribute, slot, Cell("7"));
@@ -539,8 +643,8 @@ private slots:
     void a_check_box_refuses_a_truth_value()
     {
         DialogBench bench;
-        bench.set_cell(0, 0, Cell::boolean(true));
-        bench.set_cell(1, 0, Cell::boolean(true));
+        bench.set_cell(attr::kConfigured, pump(0), Cell::boolean(true));
+        bench.set_cell(attr::kPumpHighRule, pump(0), Cell::boolean(true));
         bench.open(Kind::Pump, 0);
         QCOMPARE(bench.messages.boxes.size(), size_t(1));
         QVERIFY(bench.messages.last().rfind("Error : Undetermined error has occured 380", 0) == 0);
@@ -551,16 +655,16 @@ private slots:
     void options_can_all_be_off_after_a_fill()
     {
         DialogBench bench;
-        const int slot = 44;
-        bench.set_cell(0, slot, Cell::boolean(true));
-        bench.set_cell(1, slot, Cell(0.0));
-        bench.set_cell(9, slot, Cell(0.0));
-        bench.set_cell(34, slot, Cell(0.0));
+        const int slot = control_valve(0);
+        bench.set_cell(attr::kConfigured, slot, Cell::boolean(true));
+        bench.set_cell(attr::kControlLevelRule, slot, Cell(0.0));
+        bench.set_cell(attr::kControlTimeRule, slot, Cell(0.0));
+        bench.set_cell(attr::kControlManual, slot, Cell(0.0));
         PropertyDialog* d = bench.open(Kind::ControlValve, 0);
         for (int i = 0; i < 3; ++i)
             QVERIFY(!option(d, "voptions", i)->isChecked());
         apply(d);
-        QCOMPARE(bench.cell(34, slot), Cell::boolean(false));
+        QCOMPARE(bench.cell(attr::kControlManual, slot), Cell::boolean(false));
     }
 };
 

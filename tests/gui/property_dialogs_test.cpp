@@ -3,6 +3,7 @@
 
 #include "support/dialogs_fakes.h"
 #include "support/dialogs_layout.h"
+#include "support/item_slots.h"
 
 #include "app/main_window.h"
 #include "editor/canvas.h"
@@ -136,6 +137,33 @@ private slots:
                 previous = top;
             }
         }
+    }
+
+    // Tab goes through the controls row by row and ends at the buttons (the type combos'
+    // own text boxes are left out here).
+    void tab_follows_the_rows_data() { add_dialog_rows(); }
+    void tab_follows_the_rows()
+    {
+        QFETCH(int, row);
+        const char* const chains[] = {
+            "rownum item_equip ninputs item_out_equip num_out_item Option1 pmanual Option1 "
+            "pvalvenumber Check3 Check1 plevelnumber hlevel phighsetspeed Check2 llow plowsetspeed",
+            "angrow vess_input_equip vess_input_num vess_output_equip vess_output_num out_flow "
+            "vesselcap v1_overfil",
+            "rownum flow_in flow_input_item input_item_num flow_out_item flow_num_out voptions "
+            "vlevelnumber vlevellevel vopen voptions Time_interval time_per_open voptions man_open",
+            "rownum input_1_item input_1_num output_2_item output_2_num voptions vlevelnumber "
+            "vlevellevel vopen voptions time_interval_tr time_open_tr voptions man_open_tr",
+            "rownum dv_input_item dv_input_num dv_output_1 output_num_1 dv_output_2 output_num_2 "
+            "voptions vlevelnumber vlevellevel vopen voptions tmin topen voptions mopen",
+        };
+        DialogBench bench;
+        PropertyDialog* d = shown(bench, kDialogs[row].kind);
+        QStringList chain;
+        for (QWidget* w = d->nextInFocusChain(); w != d; w = w->nextInFocusChain())
+            if ((w->focusPolicy() & Qt::TabFocus) && w->isVisible() && !w->objectName().isEmpty())
+                chain << w->objectName();
+        QCOMPARE(chain.join(' '), QString(chains[row]) + " Command1 Command2");
     }
 
     void fields_start_at_their_design_defaults_data() { add_field_rows(); }
@@ -364,14 +392,14 @@ private slots:
         for (const char* name : {"dv_input_num", "output_num_1", "output_num_2"})
             QCOMPARE(field(d, name)->text(), QString("0"));
 
-        const int slot = 66 + 3;
-        bench.set_cell(12, slot, Cell("Pump"));
-        bench.set_cell(13, slot, Cell(2.0));
-        bench.set_cell(14, slot, Cell("Select"));
-        bench.set_cell(15, slot, Cell("7"));
-        bench.set_cell(16, slot, Cell(""));
-        bench.set_cell(17, slot, Cell(2.5));
-        bench.set_cell(9, slot, Cell("55")); // mopen, not shown while unconfigured
+        const int slot = divert_valve(3);
+        bench.set_cell(attr::kInputKind, slot, Cell("Pump"));
+        bench.set_cell(attr::kInputNumber, slot, Cell(2.0));
+        bench.set_cell(attr::kOutputKind, slot, Cell("Select"));
+        bench.set_cell(attr::kOutputNumber, slot, Cell("7"));
+        bench.set_cell(attr::kOutput2Kind, slot, Cell(""));
+        bench.set_cell(attr::kOutput2Number, slot, Cell(2.5));
+        bench.set_cell(attr::kDivertManualShare, slot, Cell("55")); // not shown while unconfigured
         d = shown(bench, Kind::DivertValve, 3);
         QCOMPARE(combo(d, "dv_input_item")->currentText(), QString("Pump"));
         QCOMPARE(field(d, "dv_input_num")->text(), QString("2"));
@@ -381,7 +409,7 @@ private slots:
         QCOMPARE(field(d, "output_num_2")->text(), QString("2.5"));
         QCOMPARE(field(d, "mopen")->text(), QString("100"));
 
-        bench.set_cell(0, slot, Cell::boolean(true));
+        bench.set_cell(attr::kConfigured, slot, Cell::boolean(true));
         d = shown(bench, Kind::DivertValve, 3);
         QCOMPARE(field(d, "mopen")->text(), QString("55"));
     }
@@ -391,15 +419,15 @@ private slots:
         DialogBench bench;
         PropertyDialog* first = shown(bench, Kind::Pump, 0);
         type_into(first, "pmanual", "55");
-        bench.set_cell(14, 1, Cell("Vessel"));
+        bench.set_cell(attr::kOutputKind, pump(1), Cell("Vessel"));
         PropertyDialog* again = shown(bench, Kind::Pump, 1);
         QCOMPARE(again, first);
         QCOMPARE(again->findChild<QLabel*>("annumber")->text(), QString("1"));
         QCOMPARE(combo(again, "item_out_equip")->currentText(), QString("Vessel"));
         QCOMPARE(field(again, "pmanual")->text(), QString("55"));
 
-        bench.set_cell(0, 2, Cell::boolean(true));
-        bench.set_cell(10, 2, Cell("77"));
+        bench.set_cell(attr::kConfigured, pump(2), Cell::boolean(true));
+        bench.set_cell(attr::kPumpManualOutput, pump(2), Cell("77"));
         shown(bench, Kind::Pump, 2);
         QCOMPARE(field(again, "pmanual")->text(), QString("77"));
     }
@@ -427,7 +455,7 @@ private slots:
         QVERIFY(!bench.dialogs->dialog(info.kind)); // gone at once for every later use
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(watch.isNull());
-        QVERIFY(bench.cell(0, slot_of(info.kind, 0)).is_number()); // nothing stored
+        QVERIFY(bench.cell(attr::kConfigured, slot_of(info.kind, 0)).is_number()); // nothing stored
 
         d = shown(bench, info.kind);
         QCOMPARE(field(d, first_field->name)->text(), qs(first_field->design_default));
@@ -450,51 +478,54 @@ private slots:
             const char* cell;
         };
         const std::vector<std::vector<Seed>> seeds = {
-            {{1, "n:0"},
-             {2, "t:0"},
-             {3, "t:90"},
-             {4, "t:100"},
-             {5, "n:0"},
-             {6, "t:10"},
-             {7, "t:100"},
-             {9, "b:1"},
-             {10, "t:100"},
-             {11, "b:0"},
-             {16, "t:0"},
-             {17, "n:1"},
-             {33, "t:0"}},
-            {{2, "t:10000"}, {3, "t:100"}, {4, "t:1"}, {33, "t:0"}},
-            {{1, "b:0"},
-             {2, "t:0"},
-             {3, "t:0"},
-             {4, "t:0"},
-             {5, "b:1"},
-             {9, "b:0"},
-             {10, "t:1"},
-             {11, "t:0"},
-             {18, "t:100"},
-             {27, "t:100"},
-             {33, "t:0"}},
-            {{1, "b:0"},
-             {2, "t:0"},
-             {3, "t:0"},
-             {4, "t:0"},
-             {9, "b:0"},
-             {10, "t:0"},
-             {11, "t:0"},
-             {33, "t:0"},
-             {34, "b:1"},
-             {35, "t:100"}},
-            {{1, "b:0"},
-             {2, "t:0"},
-             {3, "t:0"},
-             {4, "t:0"},
-             {5, "b:0"},
-             {6, "t:0"},
-             {7, "t:0"},
-             {8, "b:1"},
-             {9, "t:100"},
-             {33, "t:0"}},
+            {{attr::kPumpHighRule, "n:0"},
+             {attr::kPumpVessel, "t:0"},
+             {attr::kPumpHighLevel, "t:90"},
+             {attr::kPumpHighOutput, "t:100"},
+             {attr::kPumpLowRule, "n:0"},
+             {attr::kPumpLowLevel, "t:10"},
+             {attr::kPumpLowOutput, "t:100"},
+             {attr::kPumpManual, "b:1"},
+             {attr::kPumpManualOutput, "t:100"},
+             {attr::kPumpValveMode, "b:0"},
+             {attr::kPumpValve, "t:0"},
+             {attr::kPumpProportional, "n:1"},
+             {attr::kPosition, "t:0"}},
+            {{attr::kVesselCapacity, "t:10000"},
+             {attr::kVesselOverfill, "t:100"},
+             {attr::kVesselOutlet, "t:1"},
+             {attr::kPosition, "t:0"}},
+            {{attr::kFlowmeterLevelRule, "b:0"},
+             {attr::kFlowmeterVessel, "t:0"},
+             {attr::kFlowmeterLevel, "t:0"},
+             {attr::kFlowmeterLevelOpen, "t:0"},
+             {attr::kFlowmeterManual, "b:1"},
+             {attr::kFlowmeterTimeRule, "b:0"},
+             {attr::kFlowmeterMinutes, "t:1"},
+             {attr::kFlowmeterTimeOpen, "t:0"},
+             {attr::kFlowmeterManualOpen, "t:100"},
+             {attr::kFlowIn, "t:100"},
+             {attr::kPosition, "t:0"}},
+            {{attr::kControlLevelRule, "b:0"},
+             {attr::kControlVessel, "t:0"},
+             {attr::kControlLevel, "t:0"},
+             {attr::kControlLevelOpen, "t:0"},
+             {attr::kControlTimeRule, "b:0"},
+             {attr::kControlMinutes, "t:0"},
+             {attr::kControlTimeOpen, "t:0"},
+             {attr::kPosition, "t:0"},
+             {attr::kControlManual, "b:1"},
+             {attr::kControlManualOpen, "t:100"}},
+            {{attr::kDivertLevelRule, "b:0"},
+             {attr::kDivertVessel, "t:0"},
+             {attr::kDivertLevel, "t:0"},
+             {attr::kDivertLevelShare, "t:0"},
+             {attr::kDivertTimeRule, "b:0"},
+             {attr::kDivertMinutes, "t:0"},
+             {attr::kDivertTimeShare, "t:0"},
+             {attr::kDivertManual, "b:1"},
+             {attr::kDivertManualShare, "t:100"},
+             {attr::kPosition, "t:0"}},
         };
         const Kind kind = kDialogs[row].kind;
         DialogBench bench;
@@ -511,12 +542,8 @@ private slots:
         QVERIFY(d);
         QVERIFY(!d->isVisible());
         std::vector<Cell> expected(kAttributeCount, Cell(0.0));
-        // Placed counts as dropped at the starting place: the icon's centre (a box of
-        // 42 pixels here) and the mark.
-        const Placement start = icon_start(kind, 3);
-        expected[19] = Cell((std::lround(start.left / 15) + 21) * 15.0);
-        expected[20] = Cell((std::lround(start.top / 15) + 21) * 15.0);
-        expected[32] = Cell("y");
+        expected[attr::kAnchorX] = Cell(1000.0 + slot);
+        expected[attr::kAnchorY] = Cell(2000.0 + slot);
         for (const Seed& s : seeds[size_t(row)])
             expected[size_t(s.attribute)] = cell_of(s.cell);
         for (int a = 0; a < kAttributeCount; ++a)
@@ -530,13 +557,11 @@ private slots:
         type_into(d, "pmanual", "42");
         click(d, "Check3");
         QTest::mouseClick(option(d, "Option1", 1), Qt::LeftButton);
-        std::map<int, Cell> seeded;
-        for (const auto& [attribute, value] : bench.dialogs->seed_values(Kind::Pump))
-            seeded[attribute] = value;
-        QCOMPARE(seeded[10], Cell("42"));
-        QCOMPARE(seeded[17], Cell(0.0));
-        QCOMPARE(seeded[9], Cell::boolean(false));
-        QCOMPARE(seeded[11], Cell::boolean(true));
+        bench.dialogs->seed_item(Kind::Pump, pump(5));
+        QCOMPARE(bench.cell(attr::kPumpManualOutput, pump(5)), Cell("42"));
+        QCOMPARE(bench.cell(attr::kPumpProportional, pump(5)), Cell(0.0));
+        QCOMPARE(bench.cell(attr::kPumpManual, pump(5)), Cell::boolean(false));
+        QCOMPARE(bench.cell(attr::kPumpValveMode, pump(5)), Cell::boolean(true));
         QVERIFY(d->isVisible());
     }
 
@@ -552,7 +577,8 @@ private slots:
         options.settings_path = QDir::temp().filePath("flowrig_dialogs_test.ini").toStdString();
         MainWindow window(ctx, options);
         window.run_command("mnuvessels");
-        QCOMPARE(window.editor().sheet().at(2, 22), Cell("10000")); // seeded from the dialog
+        QCOMPARE(window.editor().sheet().at(attr::kVesselCapacity, vessel(0)),
+                 Cell("10000")); // seeded
         IconItem* icon = window.canvas()->icon(Kind::Vessel, 0);
         window.run_command("mnuedititem");
         testing::send_mouse(*window.canvas(), QEvent::MouseButtonPress, testing::centre_of(*window.canvas(), *icon),
@@ -564,7 +590,7 @@ private slots:
                             Qt::RightButton);
         QVERIFY(d->isVisible());
         QCOMPARE(d->parentWidget(), &window);
-        QCOMPARE(d->slot(), 22);
+        QCOMPARE(d->slot(), vessel(0));
     }
 };
 

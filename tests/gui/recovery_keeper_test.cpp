@@ -236,8 +236,8 @@ private slots:
         edit(s);
         s.recovery->save_now();
         s.recovery->wait_for_writer();
-        QCOMPARE(read_all(own).toStdString(),
-                 recovery_bytes(Flowsheet(app.ctx.sheet), app.ctx.settings));
+        QCOMPARE(read_all(own).toStdString(), recovery_bytes(Flowsheet(s.window->editor().sheet()),
+                                                             s.window->editor().settings()));
         s.window.reset();
         QCOMPARE(read_all(copy()), before);
         QVERIFY(!QFile::exists(own)); // a clean end removes it

@@ -1,3 +1,4 @@
+#include "app/file_commands.h"
 #include "app/main_window.h"
 #include "app/settings_commands.h"
 #include "editor/canvas.h"
@@ -162,6 +163,7 @@ private slots:
     void apply_text_error_keeps_dialog_open();
     void edit_text_presets_text_page();
     void shutdown_writes_only_when_box_ticked();
+    void grid_tab_shows_the_settings_after_any_path();
 };
 
 void SettingsDialogTest::initial_fields_and_window_shape()
@@ -413,7 +415,7 @@ void SettingsDialogTest::refill_touches_time_and_grid_fields_only()
         QCOMPARE(indexed<QLineEdit>(&d, "grid_aspects", 0)->text(), QString("1500"));
         QCOMPARE(indexed<QLineEdit>(&d, "grid_aspects", 1)->text(), QString("8000"));
         QCOMPARE(indexed<QLineEdit>(&d, "grid_aspects", 2)->text(), QString("1350"));
-        QCOMPARE(d.decimals_box()->currentText(), QString("##.000"));
+        QCOMPARE(d.decimals_box()->currentText(), QString(".000")); // as the box names it
         QCOMPARE(d.save_default_box()->isChecked(), c.ticked);
         QCOMPARE(named<QComboBox>(&d, "proline_colour")->currentText(), QString("Green"));
         QCOMPARE(indexed<QLineEdit>(&d, "pro_text", 2)->text(), QString("77"));
@@ -458,7 +460,7 @@ void SettingsDialogTest::okay_and_close_box_lose_unapplied_edits()
         SettingsDialog* fresh = wh.dialog();
         QCOMPARE(named<QLineEdit>(fresh, "protime")->text(), QString("9"));
         QCOMPARE(named<QLineEdit>(fresh, "time_interval")->text(), QString("4"));
-        QCOMPARE(fresh->decimals_box()->currentText(), QString("##.00"));
+        QCOMPARE(fresh->decimals_box()->currentText(), QString(".00"));
     }
 }
 
@@ -488,7 +490,7 @@ void SettingsDialogTest::properties_opens_modal_with_refill_once_applied()
         const char* shown; // protime while modal; "3" applied, "7" typed since
         const char* decimals;
     };
-    const Case cases[] = {{false, "7", ".00"}, {true, "3", "##.00"}};
+    const Case cases[] = {{false, "7", ".00"}, {true, "3", ".00"}};
     for (const Case& c : cases) {
         WindowHarness wh;
         SettingsDialog* d = wh.dialog();
@@ -740,3 +742,63 @@ void SettingsDialogTest::shutdown_writes_only_when_box_ticked()
 
 QTEST_MAIN(SettingsDialogTest)
 #include "settings_dialog_test.moc"
+
+// Whatever came before (a label inserted, a design opened, an Apply of the first tab),
+// a dialog made afresh shows the settings' grid fields, and Apply keeps the number
+// format: the design and the run's grid go on showing "100.00".
+void SettingsDialogTest::grid_tab_shows_the_settings_after_any_path()
+{
+    enum class Before { InsertText, OpenDesign, ApplyThenOkay };
+    struct Case {
+        const char* name;
+        Before before;
+    };
+    const Case cases[] = {
+        {"Insert, Text; Apply Text", Before::InsertText},
+        {"a design opened", Before::OpenDesign},
+        {"a design opened; Apply; Okay", Before::ApplyThenOkay},
+    };
+    const QString design = QString(FLOWRIG_TEST_DATA) + "/designs/handwritten.pro";
+    for (const Case& c : cases) {
+        WindowHarness wh;
+        const std::array<QString, 3> grid = {
+            QString::fromStdString(wh.editor().settings().at(0, 3).text()),
+            QString::fromStdString(wh.editor().settings().at(1, 3).text()),
+            QString::fromStdString(wh.editor().settings().at(2, 3).text())};
+        switch (c.before) {
+        case Before::InsertText: {
+            wh.window->run_command("mnuinserttext");
+            auto* text = indexed<QPlainTextEdit>(wh.dialog(), "pro_text", 0);
+            text->setFocus();
+            QTest::keyClicks(text, "x");
+            click(wh.dialog(), "Command3");
+            break;
+        }
+        case Before::OpenDesign:
+        case Before::ApplyThenOkay:
+            QVERIFY(open_design_file(*wh.window, design.toStdString()));
+            if (c.before == Before::ApplyThenOkay) {
+                wh.window->run_command("time");
+                click(wh.dialog(), "Command1");
+                click(wh.dialog(), "time_okay");
+            }
+            break;
+        }
+        let_deferred_deletes_run();
+
+        QString decimals;
+        std::array<QString, 3> shown;
+        run_modal(*wh.window, [&](QWidget* modal) {
+            auto* d = qobject_cast<SettingsDialog*>(modal);
+            if (!d)
+                return;
+            decimals = d->decimals_box()->currentText();
+            for (int i = 0; i < 3; ++i)
+                shown[static_cast<size_t>(i)] = indexed<QLineEdit>(d, "grid_aspects", i)->text();
+            click(d, "Command1");
+        });
+        QCOMPARE(decimals, QString(".00"));
+        QCOMPARE(shown, grid);
+        QCOMPARE(wh.editor().settings().at(0, 4), Cell("##.00"));
+    }
+}

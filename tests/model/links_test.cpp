@@ -1,11 +1,17 @@
 #include "model/links.h"
 #include "model/run_error.h"
+#include "support/item_slots.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 using namespace flowrig;
+using namespace flowrig::attr;
+using flowrig::testing::control_valve;
+using flowrig::testing::divert_valve;
+using flowrig::testing::pump;
+using flowrig::testing::vessel;
 
 namespace {
 
@@ -103,23 +109,23 @@ TEST(LinkableKind, OnlyTheOtherFourNamesExactly)
 TEST_F(LinkFixture, OutputLinkNamesTheItemInTheNeighboursInput)
 {
     link_output_item(sheet, Kind::Pump, 0, "Vessel", "2");
-    EXPECT_EQ(text(12, 24), "Pump");
-    EXPECT_TRUE(sheet.at(13, 24).is_text());
-    EXPECT_EQ(text(13, 24), "0");
-    EXPECT_EQ(sheet.at(21, 24).number_value(), anchor_x(0));
-    EXPECT_EQ(sheet.at(22, 24).number_value(), 2000.0);
-    EXPECT_EQ(sheet.at(23, 0).number_value(), anchor_x(24));
-    EXPECT_EQ(sheet.at(24, 0).number_value(), 2024.0);
+    EXPECT_EQ(text(kInputKind, vessel(2)), "Pump");
+    EXPECT_TRUE(sheet.at(kInputNumber, vessel(2)).is_text());
+    EXPECT_EQ(text(kInputNumber, vessel(2)), "0");
+    EXPECT_EQ(sheet.at(kInputEndX, vessel(2)).number_value(), anchor_x(pump(0)));
+    EXPECT_EQ(sheet.at(kInputEndY, vessel(2)).number_value(), 2000.0);
+    EXPECT_EQ(sheet.at(kOutputEndX, pump(0)).number_value(), anchor_x(vessel(2)));
+    EXPECT_EQ(sheet.at(kOutputEndY, pump(0)).number_value(), 2024.0);
 }
 
 TEST_F(LinkFixture, InputLinkNamesTheItemInTheNeighboursOutput)
 {
     link_input_item(sheet, Kind::ControlValve, 5, "Pump", "0", NumberRule::PumpFromText);
-    EXPECT_EQ(text(14, 0), "Control Valve");
-    EXPECT_EQ(text(15, 0), "5");
-    EXPECT_EQ(sheet.at(23, 0).number_value(), anchor_x(49));
-    EXPECT_EQ(sheet.at(21, 49).number_value(), anchor_x(0));
-    EXPECT_EQ(sheet.at(22, 49).number_value(), 2000.0);
+    EXPECT_EQ(text(kOutputKind, pump(0)), "Control Valve");
+    EXPECT_EQ(text(kOutputNumber, pump(0)), "5");
+    EXPECT_EQ(sheet.at(kOutputEndX, pump(0)).number_value(), anchor_x(control_valve(5)));
+    EXPECT_EQ(sheet.at(kInputEndX, control_valve(5)).number_value(), anchor_x(pump(0)));
+    EXPECT_EQ(sheet.at(kInputEndY, control_valve(5)).number_value(), 2000.0);
 }
 
 TEST_F(LinkFixture, TypesThatNameNoOtherKindLinkNothing)
@@ -136,37 +142,37 @@ TEST_F(LinkFixture, TypesThatNameNoOtherKindLinkNothing)
 
 TEST_F(LinkFixture, DivertValveKeepsOutputOneOnlyForTheItemItNames)
 {
-    const int valve = 67; // divert valve 1
-    sheet.at(14, valve) = Cell("Vessel");
-    sheet.at(15, valve) = Cell(2.0); // stored as a number by the valve's own dialog
+    const int valve = divert_valve(1);
+    sheet.at(kOutputKind, valve) = Cell("Vessel");
+    sheet.at(kOutputNumber, valve) = Cell(2.0); // stored as a number by the valve's own dialog
 
     // Vessel 2 is output 1 already: output 1 is rewritten.
     link_input_item(sheet, Kind::Vessel, 2, "Valve", "1");
-    EXPECT_EQ(text(14, valve), "Vessel");
-    EXPECT_EQ(text(15, valve), "2");
-    EXPECT_EQ(sheet.at(23, valve).number_value(), anchor_x(24));
-    EXPECT_EQ(text(16, valve), "0");
-    EXPECT_EQ(sheet.at(21, 24).number_value(), anchor_x(valve));
+    EXPECT_EQ(text(kOutputKind, valve), "Vessel");
+    EXPECT_EQ(text(kOutputNumber, valve), "2");
+    EXPECT_EQ(sheet.at(kOutputEndX, valve).number_value(), anchor_x(vessel(2)));
+    EXPECT_EQ(text(kOutput2Kind, valve), "0");
+    EXPECT_EQ(sheet.at(kInputEndX, vessel(2)).number_value(), anchor_x(valve));
 
     // Pump 3 takes output 2; then pump 4 replaces it there.
     link_input_item(sheet, Kind::Pump, 3, "Valve", "1");
-    EXPECT_EQ(text(16, valve), "Pump");
-    EXPECT_EQ(text(17, valve), "3");
-    EXPECT_EQ(sheet.at(25, valve).number_value(), anchor_x(3));
-    EXPECT_EQ(sheet.at(26, valve).number_value(), 2003.0);
+    EXPECT_EQ(text(kOutput2Kind, valve), "Pump");
+    EXPECT_EQ(text(kOutput2Number, valve), "3");
+    EXPECT_EQ(sheet.at(kOutput2EndX, valve).number_value(), anchor_x(pump(3)));
+    EXPECT_EQ(sheet.at(kOutput2EndY, valve).number_value(), 2003.0);
     link_input_item(sheet, Kind::Pump, 4, "Valve", "1");
-    EXPECT_EQ(text(17, valve), "4");
-    EXPECT_EQ(sheet.at(25, valve).number_value(), anchor_x(4));
-    EXPECT_EQ(text(15, valve), "2");
+    EXPECT_EQ(text(kOutput2Number, valve), "4");
+    EXPECT_EQ(sheet.at(kOutput2EndX, valve).number_value(), anchor_x(pump(4)));
+    EXPECT_EQ(text(kOutputNumber, valve), "2");
 }
 
 TEST_F(LinkFixture, ItemBecomesOutputTwoWhileOutputOneIsUnset)
 {
-    sheet.at(14, 66) = Cell("Select");
+    sheet.at(kOutputKind, divert_valve(0)) = Cell("Select");
     link_input_item(sheet, Kind::Flowmeter, 0, "Valve", "0");
-    EXPECT_EQ(text(14, 66), "Select");
-    EXPECT_EQ(text(16, 66), "Flowmeter");
-    EXPECT_EQ(text(17, 66), "0");
+    EXPECT_EQ(text(kOutputKind, divert_valve(0)), "Select");
+    EXPECT_EQ(text(kOutput2Kind, divert_valve(0)), "Flowmeter");
+    EXPECT_EQ(text(kOutput2Number, divert_valve(0)), "0");
 }
 
 TEST_F(LinkFixture, DivertValveOutputTwoUsesItsSecondEnd)
@@ -174,20 +180,20 @@ TEST_F(LinkFixture, DivertValveOutputTwoUsesItsSecondEnd)
     link_output_item(sheet, Kind::DivertValve, 0, "Vessel", "2", OutputEnd::First);
     link_output_item(sheet, Kind::DivertValve, 0, "Pump", "0", OutputEnd::Second,
                      NumberRule::PumpFromText);
-    EXPECT_EQ(text(12, 24), "Valve");
-    EXPECT_EQ(text(12, 0), "Valve");
-    EXPECT_EQ(sheet.at(23, 66).number_value(), anchor_x(24));
-    EXPECT_EQ(sheet.at(25, 66).number_value(), anchor_x(0));
-    EXPECT_EQ(sheet.at(26, 66).number_value(), 2000.0);
+    EXPECT_EQ(text(kInputKind, vessel(2)), "Valve");
+    EXPECT_EQ(text(kInputKind, pump(0)), "Valve");
+    EXPECT_EQ(sheet.at(kOutputEndX, divert_valve(0)).number_value(), anchor_x(vessel(2)));
+    EXPECT_EQ(sheet.at(kOutput2EndX, divert_valve(0)).number_value(), anchor_x(pump(0)));
+    EXPECT_EQ(sheet.at(kOutput2EndY, divert_valve(0)).number_value(), 2000.0);
 }
 
 TEST_F(LinkFixture, ChangingAnOutputLeavesTheEarlierNeighbourLinked)
 {
     link_output_item(sheet, Kind::Pump, 0, "Vessel", "1");
     link_output_item(sheet, Kind::Pump, 0, "Vessel", "2");
-    EXPECT_EQ(text(12, 23), "Pump");
-    EXPECT_EQ(text(12, 24), "Pump");
-    EXPECT_EQ(sheet.at(23, 0).number_value(), anchor_x(24));
+    EXPECT_EQ(text(kInputKind, vessel(1)), "Pump");
+    EXPECT_EQ(text(kInputKind, vessel(2)), "Pump");
+    EXPECT_EQ(sheet.at(kOutputEndX, pump(0)).number_value(), anchor_x(vessel(2)));
 }
 
 TEST_F(LinkFixture, PumpNumberThatIsNoNumberWritesNothing)
@@ -198,8 +204,8 @@ TEST_F(LinkFixture, PumpNumberThatIsNoNumberWritesNothing)
                                    NumberRule::PumpFromText);
               }),
               err::kTypeMismatch);
-    EXPECT_EQ(sheet.at(12, 0), before.at(12, 0));
-    EXPECT_EQ(sheet.at(23, 44), before.at(23, 44));
+    EXPECT_EQ(sheet.at(kInputKind, pump(0)), before.at(kInputKind, pump(0)));
+    EXPECT_EQ(sheet.at(kOutputEndX, control_valve(0)), before.at(kOutputEndX, control_valve(0)));
 }
 
 TEST(CellForms, OptionAndCheckStates)

@@ -252,7 +252,7 @@ TEST_F(SettingsApply, NumberFormatFallsBackToThePreviousApply)
     const Step steps[] = {
         {"00", ""},         // the initial text before any Apply: plain numbers
         {".00", "##.00"},   // the text start-up puts in the box
-        {"##.00", "##.00"}, // what a refill shows
+        {"##.00", "##.00"}, // a format typed as the settings hold it
         {".000000", "##.000000"},
         {"##.00", "##.000000"}, // a refill's text keeps the previous choice
         {".0", "##.000000"},
@@ -263,6 +263,19 @@ TEST_F(SettingsApply, NumberFormatFallsBackToThePreviousApply)
         apply();
         EXPECT_EQ(table.at(0, 4), Cell(s.format)) << s.decimals;
     }
+}
+
+// A refill shows the format as the decimal box names it, so that Apply with the box
+// untouched gives the same format back; other texts show as they are.
+TEST(DecimalsOfNumberFormat, NamesTheFiveFormatsAsTheBoxDoes)
+{
+    for (const char* decimals : {".00", ".000", ".0000", ".00000", ".000000"}) {
+        std::optional<std::string> format = number_format_from_decimals(decimals);
+        ASSERT_TRUE(format) << decimals;
+        EXPECT_EQ(decimals_of_number_format(*format), decimals);
+    }
+    for (const char* other : {"", "##.0", "##.0000000", "#.00", "0.00"})
+        EXPECT_EQ(decimals_of_number_format(other), other);
 }
 
 TEST(TakeTextStyle, FontFromTheDialogColourByExactName)

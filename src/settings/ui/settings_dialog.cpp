@@ -203,7 +203,10 @@ void SettingsDialog::load_settings_dialog(const SettingsTable& t)
     show(grid_aspects_[0], settings::kGridHeight);
     show(grid_aspects_[1], settings::kGridWidth);
     show(grid_aspects_[2], settings::kCellWidth);
-    grid_dec_->setEditText(QString::fromStdString(t.at(settings::kNumberFormat).text()));
+    // The box shows a format as its choices name it (".00" for "##.00"), so that an
+    // Apply that leaves it alone keeps the format the settings hold.
+    grid_dec_->setEditText(
+        QString::fromStdString(decimals_of_number_format(t.at(settings::kNumberFormat).text())));
     const Cell& save = t.at(settings::kSaveAsDefault);
     default_set_->setChecked(!save.is_empty() && save.leading_number() == 1);
 }
