@@ -62,8 +62,7 @@ void BM_SelectAllAndArrowMove(benchmark::State& state)
     int k = 0;
     for (auto _ : state) {
         canvas.select_all();
-        QKeyEvent press(QEvent::KeyPress, (k++ % 2) ? Qt::Key_Left : Qt::Key_Right,
-                        Qt::NoModifier);
+        QKeyEvent press(QEvent::KeyPress, (k++ % 2) ? Qt::Key_Left : Qt::Key_Right, Qt::NoModifier);
         QApplication::sendEvent(&canvas, &press);
         frame(canvas);
         canvas.set_selection({});

@@ -73,7 +73,7 @@ void BM_UndoRedoDeleteItem(benchmark::State& state)
         f.window->run_command("mnuedititem");
         IconItem* icon = f.window->canvas()->icon(Kind::Vessel, 5);
         send_mouse(f.window->canvas()->viewport(), QEvent::MouseButtonDblClick,
-               f.window->canvas()->geometry_of(*icon).center(), Qt::LeftButton);
+                   f.window->canvas()->geometry_of(*icon).center(), Qt::LeftButton);
     });
 }
 BENCHMARK(BM_UndoRedoDeleteItem)->Unit(benchmark::kMillisecond);
@@ -195,7 +195,7 @@ void BM_DeleteItem(benchmark::State& state)
         f.window->run_command("mnuedititem");
         state.ResumeTiming();
         send_mouse(f.window->canvas()->viewport(), QEvent::MouseButtonDblClick,
-               f.window->canvas()->geometry_of(*icon).center(), Qt::LeftButton);
+                   f.window->canvas()->geometry_of(*icon).center(), Qt::LeftButton);
         state.PauseTiming();
         editor.undo();
         state.ResumeTiming();

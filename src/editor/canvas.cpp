@@ -21,6 +21,7 @@
 #include "settings/window_size.h"
 
 #include <QApplication>
+#include <QChildEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -34,6 +35,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace flowrig {
 
@@ -44,8 +46,8 @@ constexpr int kNudgePause = 600;    // ms without an arrow key that ends a burst
 constexpr double kPasteStep = 10;   // pixels between a copy and its paste
 constexpr double kMinZoom = 0.25;
 constexpr double kMaxZoom = 4.0;
-const std::vector<double> kZoomSteps = {0.25, 1.0 / 3, 0.5, 2.0 / 3, 0.75, 0.9, 1.0,
-                                        1.1,  1.25,    1.5, 1.75,    2.0,  2.5, 3.0, 4.0};
+const std::vector<double> kZoomSteps = {0.25, 1.0 / 3, 0.5,  2.0 / 3, 0.75, 0.9, 1.0, 1.1,
+                                        1.25, 1.5,     1.75, 2.0,     2.5,  3.0, 4.0};
 
 // Swallows the boxes of a redraw of a design read part way: the open's own box
 // already tells what went wrong.
@@ -64,6 +66,29 @@ QSize box_size(const QGraphicsItem& item)
         return l->size();
     return item.boundingRect().size().toSize();
 }
+
+// Paints what the canvas hands it: the parts of icons and labels that lie over the
+// canvas's other children.
+class Overlay : public QWidget {
+public:
+    Overlay(QWidget* parent, std::function<void(QPainter&, const QRegion&)> paint)
+        : QWidget(parent), paint_(std::move(paint))
+    {
+        setObjectName("canvas_overlay");
+        setMouseTracking(true);
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        QPainter p(this);
+        paint_(p, event->region());
+    }
+
+private:
+    std::function<void(QPainter&, const QRegion&)> paint_;
+};
 
 } // namespace
 
@@ -85,7 +110,9 @@ Canvas::Canvas(DesignEditor& editor, const ItemPictures& pictures, ToolState& to
       twips_per_pixel_(logicalDpiX() > 0 ? 1440.0 / logicalDpiX() : 15.0),
       scene_(new CanvasScene(twips_per_pixel_, &pictures, this)),
       outline_(new QRubberBand(QRubberBand::Rectangle, this)),
-      band_(new QRubberBand(QRubberBand::Rectangle, this)), nudge_end_(new QTimer(this))
+      band_(new QRubberBand(QRubberBand::Rectangle, this)),
+      overlay_(new Overlay(this, [this](QPainter& p, const QRegion& r) { paint_overlay(p, r); })),
+      nudge_end_(new QTimer(this))
 {
     setObjectName("canvas");
     setScene(scene_);
@@ -104,6 +131,14 @@ Canvas::Canvas(DesignEditor& editor, const ItemPictures& pictures, ToolState& to
     band_->setObjectName("selection_band");
     band_->setAttribute(Qt::WA_TransparentForMouseEvents);
     band_->hide();
+    overlay_->installEventFilter(this);
+    overlay_->hide();
+    connect(scene_, &QGraphicsScene::changed, this, [this] {
+        if (!overlay_pending_) {
+            overlay_pending_ = true;
+            QTimer::singleShot(0, this, &Canvas::update_overlay);
+        }
+    });
     nudge_end_->setSingleShot(true);
     nudge_end_->setInterval(kNudgePause);
     connect(nudge_end_, &QTimer::timeout, this, &Canvas::end_nudge);
@@ -302,6 +337,7 @@ void Canvas::items_changed(const QList<int>& items)
     // A drop, a link or a deletion moves connection lines: the drawing is redrawn.
     repaint_all();
     update_scene_rect();
+    update_overlay();
 }
 
 void Canvas::labels_changed(const QList<int>& labels)
@@ -311,6 +347,7 @@ void Canvas::labels_changed(const QList<int>& labels)
         scene_->sync_label(editor_.sheet(), n);
     forget_gone_parts();
     update_scene_rect();
+    update_overlay();
 }
 
 void Canvas::design_replaced(bool complete)
@@ -324,6 +361,7 @@ void Canvas::design_replaced(bool complete)
     emit selection_changed();
     viewport()->update();
     update_scene_rect();
+    update_overlay();
     if (complete) {
         redraw_all();
         return;
@@ -340,6 +378,7 @@ void Canvas::sync_from_sheet()
     forget_gone_parts();
     repaint_all();
     update_scene_rect();
+    update_overlay();
 }
 
 void Canvas::redraw(Messages& messages)
@@ -570,7 +609,8 @@ void Canvas::mouseMoveEvent(QMouseEvent* event)
             if (!gesture_->moved)
                 return;
             // The selection's outline goes with the pointer.
-            if (std::optional<flowrig::Box> box = selection_extent(editor_.sheet(), selection_, *scene_)) {
+            if (std::optional<flowrig::Box> box =
+                    selection_extent(editor_.sheet(), selection_, *scene_)) {
                 const double t = twips_per_pixel_;
                 const QRect r = mapFromScene(QRectF(QPointF(box->left / t, box->top / t),
                                                     QPointF(box->right / t, box->bottom / t)))
@@ -619,7 +659,8 @@ void Canvas::mouseReleaseEvent(QMouseEvent* event)
         if (g->item)
             drop_selection(*g->item, mapToScene(pos));
         else
-            move_selection(qRound((pos - g->press).x() / zoom_), qRound((pos - g->press).y() / zoom_));
+            move_selection(qRound((pos - g->press).x() / zoom_),
+                           qRound((pos - g->press).y() / zoom_));
         break;
     }
     event->accept();
@@ -852,9 +893,10 @@ void Canvas::align(int alignment)
         }
     }
     const std::vector<Offset> offsets =
-        alignment >= 0 ? align_moves(boxes, static_cast<Alignment>(alignment), twips_per_pixel_)
-                       : distribute_moves(boxes, alignment == -1 ? Axis::Horizontal : Axis::Vertical,
-                                          twips_per_pixel_);
+        alignment >= 0
+            ? align_moves(boxes, static_cast<Alignment>(alignment), twips_per_pixel_)
+            : distribute_moves(boxes, alignment == -1 ? Axis::Horizontal : Axis::Vertical,
+                               twips_per_pixel_);
     std::vector<std::pair<PartRef, Offset>> moves;
     for (size_t i = 0; i < parts.size() && i < offsets.size(); ++i) {
         if (parts[i].part == Part::Shape) {
@@ -915,6 +957,7 @@ void Canvas::set_zoom(double zoom)
     zoom_ = zoom;
     setTransform(QTransform::fromScale(zoom_, zoom_));
     update_scene_rect();
+    update_overlay();
     emit zoom_changed(zoom_);
 }
 
@@ -1030,6 +1073,98 @@ void Canvas::keyPressEvent(QKeyEvent* event)
     QGraphicsView::keyPressEvent(event);
 }
 
+void Canvas::childEvent(QChildEvent* event)
+{
+    QGraphicsView::childEvent(event);
+    // The toolbar and the grid come as children of the canvas: their place and size
+    // decide where the overlay takes over.
+    if (event->type() == QEvent::ChildAdded && event->child()->isWidgetType() &&
+        event->child() != overlay_)
+        event->child()->installEventFilter(this);
+}
+
+bool Canvas::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == overlay_) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove: return viewportEvent(event);
+        default: return false;
+        }
+    }
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::Hide:
+        if (watched != viewport() && watched != outline_ && watched != band_ &&
+            !overlay_pending_) {
+            overlay_pending_ = true;
+            QTimer::singleShot(0, this, &Canvas::update_overlay);
+        }
+        break;
+    default: break;
+    }
+    return false;
+}
+
+void Canvas::scrollContentsBy(int dx, int dy)
+{
+    QGraphicsView::scrollContentsBy(dx, dy);
+    update_overlay();
+}
+
+void Canvas::update_overlay()
+{
+    overlay_pending_ = false;
+    // Where the canvas's other children lie over its drawing.
+    QRegion covered;
+    for (QObject* o : children()) {
+        auto* w = qobject_cast<QWidget*>(o);
+        if (!w || w == viewport() || w == overlay_ || w == outline_ || w == band_ ||
+            !w->isVisible() || w->isWindow())
+            continue;
+        if (w->geometry().intersects(viewport()->geometry()))
+            covered += w->geometry();
+    }
+    covered &= viewport()->geometry();
+    QRegion mask;
+    if (!covered.isEmpty())
+        for (QGraphicsItem* item : items(viewport()->rect()))
+            if (dynamic_cast<IconItem*>(item) || dynamic_cast<LabelItem*>(item))
+                mask += covered & QRegion(geometry_of(*item).adjusted(0, 0, 1, 1));
+    if (mask.isEmpty()) {
+        overlay_->hide();
+        return;
+    }
+    overlay_->setGeometry(rect());
+    overlay_->setMask(mask);
+    overlay_->show();
+    overlay_->raise();
+    if (outline_->isVisible())
+        outline_->raise();
+    overlay_->update();
+}
+
+void Canvas::paint_overlay(QPainter& p, const QRegion& region)
+{
+    // The items in the order they stack, each as the view draws it.
+    QList<QGraphicsItem*> shown;
+    for (QGraphicsItem* item : items(region.boundingRect()))
+        if (dynamic_cast<IconItem*>(item) || dynamic_cast<LabelItem*>(item))
+            shown.prepend(item);
+    QStyleOptionGraphicsItem option;
+    for (QGraphicsItem* item : shown) {
+        p.save();
+        p.setTransform(item->sceneTransform() * viewportTransform());
+        option.exposedRect = item->boundingRect();
+        item->paint(&p, &option, overlay_);
+        p.restore();
+    }
+}
+
 bool Canvas::event(QEvent* event)
 {
     switch (event->type()) {
@@ -1042,6 +1177,12 @@ bool Canvas::event(QEvent* event)
         break;
     }
     case QEvent::FocusOut: end_nudge(); break;
+    // The pointer's events come to the viewport, which lies at the canvas's origin;
+    // those sent to the canvas itself are taken the same way.
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove: return viewportEvent(event);
     default: break;
     }
     return QGraphicsView::event(event);

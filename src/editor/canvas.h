@@ -198,6 +198,9 @@ protected:
     bool event(QEvent* event) override;
     bool viewportEvent(QEvent* event) override;
     bool focusNextPrevChild(bool next) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void childEvent(QChildEvent* event) override;
 
 private:
     struct Gesture;
@@ -218,6 +221,10 @@ private:
     void band_release(const Gesture& gesture, QPoint pos, Qt::KeyboardModifiers modifiers);
     void drop_selection(QGraphicsItem& item, QPointF scene_pos);
     void nudge(int dx, int dy);
+    // The icons and labels over the toolbar and the grid: drawn above them, as
+    // the canvas's own controls always lay, and taking the pointer there.
+    void update_overlay();
+    void paint_overlay(QPainter& painter, const QRegion& region);
 
     DesignEditor& editor_;
     ToolState& tools_;
@@ -234,6 +241,8 @@ private:
     std::unique_ptr<Gesture> gesture_;
     QRubberBand* outline_;
     QRubberBand* band_;
+    QWidget* overlay_;
+    bool overlay_pending_ = false;
 
     PointerTool pointer_tool_{*this};
     ShapeTool line_tool_{*this, &DrawTool::choose_line};

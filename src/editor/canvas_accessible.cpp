@@ -21,7 +21,10 @@ public:
 
     bool isValid() const override { return canvas_ != nullptr; }
     QObject* object() const override { return nullptr; }
-    QWindow* window() const override { return canvas_ ? canvas_->window()->windowHandle() : nullptr; }
+    QWindow* window() const override
+    {
+        return canvas_ ? canvas_->window()->windowHandle() : nullptr;
+    }
     QAccessibleInterface* parent() const override
     {
         return canvas_ ? QAccessible::queryAccessibleInterface(canvas_) : nullptr;
@@ -80,9 +83,9 @@ private:
 
 using Interfaces = std::map<PartRef, QAccessible::Id>;
 
-std::map<const Canvas*, Interfaces>& registry()
+std::map<const QObject*, Interfaces>& registry()
 {
-    static std::map<const Canvas*, Interfaces> r;
+    static std::map<const QObject*, Interfaces> r;
     return r;
 }
 
@@ -103,7 +106,8 @@ CanvasAccessible::CanvasAccessible(Canvas* canvas)
 
 CanvasAccessible::~CanvasAccessible()
 {
-    auto at = registry().find(canvas());
+    // The canvas is being destroyed: it is known by its address alone.
+    auto at = registry().find(object());
     if (at == registry().end())
         return;
     for (const auto& [part, id] : at->second)
@@ -125,7 +129,7 @@ std::vector<PartRef> CanvasAccessible::parts() const
 
 QAccessibleInterface* CanvasAccessible::part_interface(PartRef part) const
 {
-    Interfaces& known = registry()[canvas()];
+    Interfaces& known = registry()[object()];
     auto at = known.find(part);
     if (at != known.end())
         return QAccessible::accessibleInterface(at->second);

@@ -1,13 +1,13 @@
 #include "editor/canvas_scene.h"
 
 #include "editor/drawing_layer.h"
-#include "editor/icon_item.h"
 #include "editor/equipment_picture.h"
+#include "editor/icon_item.h"
 #include "editor/item_pictures.h"
-#include "editor/shape_painter.h"
 #include "editor/label_item.h"
 #include "editor/selection_mark.h"
 #include "editor/shape_item.h"
+#include "editor/shape_painter.h"
 #include "model/run_error.h"
 #include "settings/window_size.h"
 

@@ -1,9 +1,9 @@
 #include "editor/design_editor.h"
 
 #include "files/design_io.h"
-#include "model/run_error.h"
 #include "model/design_boxes.h"
 #include "model/fragment.h"
+#include "model/run_error.h"
 #include "model/selection_edit.h"
 #include "settings/window_size.h"
 

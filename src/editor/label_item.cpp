@@ -3,6 +3,7 @@
 #include "editor/selection_mark.h"
 #include "editor/shape_painter.h"
 
+#include <QApplication>
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QLabel>
@@ -15,30 +16,23 @@ namespace flowrig {
 
 namespace {
 
-// One label widget, never shown, that sizes and paints every label: so a label on
-// the canvas takes exactly the size and pixels a label widget gives it.
-QLabel& stamp()
+// A label widget, never shown, styled as a label: so a label on the canvas takes
+// exactly the size and pixels a label widget gives it. Made for each use, so no
+// window of the program outlives its use.
+std::unique_ptr<QLabel> styled_label(const LabelStyle& style)
 {
-    static QLabel* label = [] {
-        auto* l = new QLabel;
-        l->setObjectName("protxt_stamp");
-        l->setAttribute(Qt::WA_DontShowOnScreen);
-        return l;
-    }();
-    return *label;
-}
-
-void style_stamp(const LabelStyle& style)
-{
-    QLabel& l = stamp();
-    l.setFont(ShapePainter::label_font(style));
-    QPalette pal = l.palette();
+    auto l = std::make_unique<QLabel>();
+    l->setObjectName("protxt_stamp");
+    l->setAttribute(Qt::WA_DontShowOnScreen);
+    l->setFont(ShapePainter::label_font(style));
+    QPalette pal = l->palette();
     pal.setColor(QPalette::Window, QColor(red_of(style.background), green_of(style.background),
                                           blue_of(style.background)));
-    l.setPalette(pal);
-    l.setAutoFillBackground(true);
-    l.setText(ShapePainter::label_text(style.text));
-    l.adjustSize();
+    l->setPalette(pal);
+    l->setAutoFillBackground(true);
+    l->setText(ShapePainter::label_text(style.text));
+    l->adjustSize();
+    return l;
 }
 
 } // namespace
@@ -56,10 +50,10 @@ LabelItem::~LabelItem() = default;
 
 void LabelItem::set_style(const LabelStyle& style)
 {
-    style_stamp(style);
+    const QSize size = styled_label(style)->size();
     prepareGeometryChange();
     style_ = style;
-    size_ = stamp().size();
+    size_ = size;
     picture_ = QPixmap();
     update();
 }
@@ -82,7 +76,7 @@ QFont LabelItem::font() const { return ShapePainter::label_font(style_); }
 
 QPalette LabelItem::palette() const
 {
-    QPalette pal = stamp().palette();
+    QPalette pal = QApplication::palette("QLabel");
     pal.setColor(QPalette::Window, QColor(red_of(style_.background), green_of(style_.background),
                                           blue_of(style_.background)));
     return pal;
@@ -107,12 +101,12 @@ QPixmap LabelItem::picture(qreal scale) const
 {
     if (!picture_.isNull() && picture_.devicePixelRatio() == scale)
         return picture_;
-    style_stamp(style_);
+    const std::unique_ptr<QLabel> label = styled_label(style_);
     QPixmap p(QSize(int(std::ceil(size_.width() * scale)), int(std::ceil(size_.height() * scale))));
     p.setDevicePixelRatio(scale);
     p.fill(Qt::transparent);
     QPainter painter(&p);
-    stamp().render(&painter, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+    label->render(&painter, QPoint(), QRegion(), QWidget::DrawWindowBackground);
     painter.end();
     picture_ = p;
     return picture_;

@@ -129,8 +129,8 @@ private slots:
         const std::string before = saved();
         auto* zoom_label = window_->statusBar()->findChild<QLabel*>("zoom_level");
         QVERIFY(zoom_label && !zoom_label->isVisible());
-        for (const char* step : {"mnuzoomin", "mnuzoomin", "mnuzoomout", "mnuzoomfit",
-                                 "mnuzoomin", "mnuzoomreset"})
+        for (const char* step :
+             {"mnuzoomin", "mnuzoomin", "mnuzoomout", "mnuzoomfit", "mnuzoomin", "mnuzoomreset"})
             run(step);
         QCOMPARE(canvas().zoom(), 1.0);
         QCOMPARE(saved(), before); // a zoom changes no saved byte
@@ -224,8 +224,8 @@ private slots:
         testing::send_mouse(canvas(), QEvent::MouseMove, {350, 430}, Qt::LeftButton);
         QVERIFY(canvas().findChild<QWidget*>("selection_band")->isVisible());
         testing::send_mouse(canvas(), QEvent::MouseButtonRelease, {350, 430}, Qt::LeftButton);
-        QCOMPARE(selected(), (Selection{PartRef::item(Kind::Pump, 0), PartRef::item(Kind::Vessel, 0),
-                                        PartRef::label(0)}));
+        QCOMPARE(selected(), (Selection{PartRef::item(Kind::Pump, 0),
+                                        PartRef::item(Kind::Vessel, 0), PartRef::label(0)}));
         QVERIFY(!canvas().findChild<QWidget*>("selection_band")->isVisible());
         // Ctrl+A, then Esc clears it and leaves delete mode.
         key(Qt::Key_A, Qt::ControlModifier);
@@ -250,8 +250,8 @@ private slots:
 
     void draggingASelectionMovesItAllAsOneStep()
     {
-        canvas().set_selection({PartRef::item(Kind::Pump, 0), PartRef::item(Kind::Vessel, 0),
-                                PartRef::label(0)});
+        canvas().set_selection(
+            {PartRef::item(Kind::Pump, 0), PartRef::item(Kind::Vessel, 0), PartRef::label(0)});
         const int steps = editor().history().index();
         testing::drag_to(canvas(), *canvas().icon(Kind::Pump, 0), {130, 360});
         QCOMPARE(editor().history().index(), steps + 1);
@@ -271,8 +271,8 @@ private slots:
     void eachEditUndoesAndRedoesToTheSameBytes_data()
     {
         QTest::addColumn<QString>("edit");
-        for (const char* edit : {"drag", "arrows", "delete", "cut", "paste", "duplicate",
-                                 "align", "distribute"})
+        for (const char* edit :
+             {"drag", "arrows", "delete", "cut", "paste", "duplicate", "align", "distribute"})
             QTest::newRow(edit) << QString(edit);
     }
     void eachEditUndoesAndRedoesToTheSameBytes()
@@ -340,8 +340,9 @@ private slots:
     void deleteTabEnterAndTheContextMenu()
     {
         std::vector<std::pair<Kind, int>> opened;
-        connect(&canvas(), &Canvas::property_dialog_requested, this,
-                [&](Kind kind, int n) { opened.push_back({kind, n}); });
+        connect(&canvas(), &Canvas::property_dialog_requested, this, [&](Kind kind, int n) {
+            opened.push_back({kind, n});
+        });
         canvas().setFocus();
         // Tab walks items by kind and number, then labels and shapes.
         key(Qt::Key_Tab);
@@ -371,8 +372,7 @@ private slots:
             QStringList captions;
             for (QAction* a : menu->actions())
                 captions << a->text();
-            QCOMPARE(captions,
-                     QStringList({"&Properties", "&Delete", "&Copy", "Plot in &Trends"}));
+            QCOMPARE(captions, QStringList({"&Properties", "&Delete", "&Copy", "Plot in &Trends"}));
             menu->close();
         });
         key(Qt::Key_F10, Qt::ShiftModifier);
@@ -407,7 +407,8 @@ private slots:
         QCOMPARE(second.editor().sheet().at(attr::kOutputNumber, slot_of(Kind::Pump, 1)), Cell(0));
         QCOMPARE(second.editor().sheet().at(attr::kInputNumber, slot_of(Kind::Vessel, 0)), Cell(1));
         // Offset from where it was copied, and the new selection.
-        QCOMPARE(second.editor().sheet().at(attr::kAnchorX, slot_of(Kind::Pump, 1)), Cell(110 * t()));
+        QCOMPARE(second.editor().sheet().at(attr::kAnchorX, slot_of(Kind::Pump, 1)),
+                 Cell(110 * t()));
         QCOMPARE(second.canvas()->selection(),
                  (Selection{PartRef::item(Kind::Pump, 1), PartRef::item(Kind::Vessel, 0),
                             PartRef::label(0), PartRef::shape(0)}));

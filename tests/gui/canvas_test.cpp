@@ -1,13 +1,13 @@
 #include "app/main_window.h"
 #include "editor/canvas.h"
-#include "editor/icon_item.h"
-#include "editor/label_item.h"
-#include "support/canvas_input.h"
 #include "editor/design_editor.h"
 #include "editor/editor_commands.h"
+#include "editor/icon_item.h"
 #include "editor/item_pictures.h"
+#include "editor/label_item.h"
 #include "files/design_file.h"
 #include "settings/ui/settings_dialog.h"
+#include "support/canvas_input.h"
 #include "support/editor_fakes.h"
 
 #include <QAction>
@@ -219,11 +219,13 @@ void CanvasTest::dragging_an_icon_drops_it_and_draws_the_connection()
     QCOMPARE(back.pixelColor(250, 300).rgb(), QColor(128, 128, 128).rgb());
 
     // A right press opens the property dialog of that item.
-    testing::send_mouse(*canvas(), QEvent::MouseButtonPress, testing::centre_of(*canvas(), *vessel), Qt::RightButton);
+    testing::send_mouse(*canvas(), QEvent::MouseButtonPress, testing::centre_of(*canvas(), *vessel),
+                        Qt::RightButton);
     QCOMPARE(opened_.size(), size_t(1));
     QCOMPARE(std::get<0>(opened_[0]), Kind::Vessel);
     QCOMPARE(std::get<2>(opened_[0]), int(Qt::RightButton));
-    testing::send_mouse(*canvas(), QEvent::MouseButtonRelease, testing::centre_of(*canvas(), *vessel), Qt::RightButton);
+    testing::send_mouse(*canvas(), QEvent::MouseButtonRelease,
+                        testing::centre_of(*canvas(), *vessel), Qt::RightButton);
 }
 
 void CanvasTest::drops_off_the_bare_canvas_change_nothing()

@@ -2,13 +2,13 @@
 #include "app/main_window.h"
 #include "app/settings_commands.h"
 #include "editor/canvas.h"
+#include "editor/design_editor.h"
 #include "editor/icon_item.h"
 #include "editor/label_item.h"
-#include "support/canvas_input.h"
-#include "editor/design_editor.h"
 #include "files/design_file.h"
 #include "settings/ui/settings_dialog.h"
 #include "support/app_fakes.h"
+#include "support/canvas_input.h"
 #include "support/dialogs_fakes.h"
 
 #include <QAction>
@@ -70,10 +70,7 @@ struct Bench {
     QAction* redo() { return window->menu().mnuredo; }
 
     // Press on an item, move over the canvas and release at `to` (canvas pixels).
-    void drag(QGraphicsItem* item, QPoint to)
-    {
-        testing::drag_to(canvas(), *item, to);
-    }
+    void drag(QGraphicsItem* item, QPoint to) { testing::drag_to(canvas(), *item, to); }
     void click_canvas(QPoint at) { QTest::mouseClick(&canvas(), Qt::LeftButton, {}, at); }
     // Open an item's property dialog as the user does: a right press on its icon.
     QWidget* properties(Kind kind, int n)

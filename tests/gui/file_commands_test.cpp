@@ -1,14 +1,14 @@
 #include "app/file_commands.h"
 #include "app/main_window.h"
 #include "editor/canvas.h"
+#include "editor/design_editor.h"
 #include "editor/icon_item.h"
 #include "editor/label_item.h"
-#include "support/canvas_input.h"
-#include "editor/design_editor.h"
 #include "files/design_io.h"
 #include "files/recent_caption.h"
 #include "model/editing.h"
 #include "support/app_fakes.h"
+#include "support/canvas_input.h"
 #include "support/design_edits.h"
 
 #include <QAction>

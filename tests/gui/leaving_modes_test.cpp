@@ -1,10 +1,10 @@
 #include "app/main_window.h"
 #include "editor/canvas.h"
+#include "editor/design_editor.h"
 #include "editor/icon_item.h"
 #include "editor/label_item.h"
-#include "support/canvas_input.h"
-#include "editor/design_editor.h"
 #include "support/app_fakes.h"
+#include "support/canvas_input.h"
 #include "support/design_edits.h"
 
 #include <QImage>

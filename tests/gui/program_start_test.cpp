@@ -6,8 +6,8 @@
 #include "editor/canvas.h"
 #include "editor/icon_item.h"
 #include "editor/label_item.h"
-#include "support/canvas_input.h"
 #include "support/app_fakes.h"
+#include "support/canvas_input.h"
 
 #include <QAction>
 #include <QApplication>

@@ -542,8 +542,12 @@ private slots:
         QVERIFY(d);
         QVERIFY(!d->isVisible());
         std::vector<Cell> expected(kAttributeCount, Cell(0.0));
-        expected[attr::kAnchorX] = Cell(1000.0 + slot);
-        expected[attr::kAnchorY] = Cell(2000.0 + slot);
+        // Placed counts as dropped at the starting place: the icon's centre (a box of
+        // 42 pixels here) and the mark.
+        const Placement start = icon_start(kind, 3);
+        expected[attr::kAnchorX] = Cell((std::lround(start.left / 15) + 21) * 15.0);
+        expected[attr::kAnchorY] = Cell((std::lround(start.top / 15) + 21) * 15.0);
+        expected[attr::kDragMark] = Cell("y");
         for (const Seed& s : seeds[size_t(row)])
             expected[size_t(s.attribute)] = cell_of(s.cell);
         for (int a = 0; a < kAttributeCount; ++a)
@@ -557,11 +561,13 @@ private slots:
         type_into(d, "pmanual", "42");
         click(d, "Check3");
         QTest::mouseClick(option(d, "Option1", 1), Qt::LeftButton);
-        bench.dialogs->seed_item(Kind::Pump, pump(5));
-        QCOMPARE(bench.cell(attr::kPumpManualOutput, pump(5)), Cell("42"));
-        QCOMPARE(bench.cell(attr::kPumpProportional, pump(5)), Cell(0.0));
-        QCOMPARE(bench.cell(attr::kPumpManual, pump(5)), Cell::boolean(false));
-        QCOMPARE(bench.cell(attr::kPumpValveMode, pump(5)), Cell::boolean(true));
+        std::map<int, Cell> seeded;
+        for (const auto& [attribute, value] : bench.dialogs->seed_values(Kind::Pump))
+            seeded[attribute] = value;
+        QCOMPARE(seeded[attr::kPumpManualOutput], Cell("42"));
+        QCOMPARE(seeded[attr::kPumpProportional], Cell(0.0));
+        QCOMPARE(seeded[attr::kPumpManual], Cell::boolean(false));
+        QCOMPARE(seeded[attr::kPumpValveMode], Cell::boolean(true));
         QVERIFY(d->isVisible());
     }
 
@@ -581,13 +587,13 @@ private slots:
                  Cell("10000")); // seeded
         IconItem* icon = window.canvas()->icon(Kind::Vessel, 0);
         window.run_command("mnuedititem");
-        testing::send_mouse(*window.canvas(), QEvent::MouseButtonPress, testing::centre_of(*window.canvas(), *icon),
-                            Qt::RightButton);
+        testing::send_mouse(*window.canvas(), QEvent::MouseButtonPress,
+                            testing::centre_of(*window.canvas(), *icon), Qt::RightButton);
         auto* d = window.findChild<PropertyDialog*>("nandprop");
         QVERIFY(d && !d->isVisible()); // made hidden for the seed; delete mode opens nothing
         window.run_command("escape");
-        testing::send_mouse(*window.canvas(), QEvent::MouseButtonPress, testing::centre_of(*window.canvas(), *icon),
-                            Qt::RightButton);
+        testing::send_mouse(*window.canvas(), QEvent::MouseButtonPress,
+                            testing::centre_of(*window.canvas(), *icon), Qt::RightButton);
         QVERIFY(d->isVisible());
         QCOMPARE(d->parentWidget(), &window);
         QCOMPARE(d->slot(), vessel(0));

@@ -81,8 +81,8 @@ private slots:
         const Kind neighbour = k.kind == Kind::Vessel ? Kind::Pump : Kind::Vessel;
         window.run_command(neighbour == Kind::Vessel ? "nand" : "gand");
         IconItem* icon = window.canvas()->icon(k.kind, 1);
-        testing::send_mouse(*window.canvas(), QEvent::MouseButtonPress, testing::centre_of(*window.canvas(), *icon),
-                            Qt::RightButton);
+        testing::send_mouse(*window.canvas(), QEvent::MouseButtonPress,
+                            testing::centre_of(*window.canvas(), *icon), Qt::RightButton);
         auto* d = window.findChild<PropertyDialog*>(k.dialog);
         QVERIFY(d && d->isVisible());
         pick(d, k.output, kind_name(neighbour));
@@ -129,13 +129,13 @@ private slots:
         window.run_command("gand");
         IconItem* first = window.canvas()->icon(Kind::Pump, 0);
         IconItem* second = window.canvas()->icon(Kind::Pump, 1);
-        testing::send_mouse(*window.canvas(), QEvent::MouseButtonPress, testing::centre_of(*window.canvas(), *second),
-                            Qt::RightButton);
+        testing::send_mouse(*window.canvas(), QEvent::MouseButtonPress,
+                            testing::centre_of(*window.canvas(), *second), Qt::RightButton);
         auto* d = window.findChild<PropertyDialog*>("adprop");
         window.run_command("mnuedititem");
         testing::double_click_on(*window.canvas(), *second);
-        testing::send_mouse(*window.canvas(), QEvent::MouseButtonPress, testing::centre_of(*window.canvas(), *first),
-                            Qt::RightButton);
+        testing::send_mouse(*window.canvas(), QEvent::MouseButtonPress,
+                            testing::centre_of(*window.canvas(), *first), Qt::RightButton);
         messages.boxes.clear();
         apply(d);
         QVERIFY(messages.boxes.empty());

@@ -1,12 +1,12 @@
 #include "app/main_window.h"
 #include "editor/canvas.h"
+#include "editor/design_editor.h"
 #include "editor/icon_item.h"
 #include "editor/label_item.h"
-#include "support/canvas_input.h"
-#include "editor/design_editor.h"
 #include "files/design_file.h"
 #include "print/drawing_export.h"
 #include "support/app_fakes.h"
+#include "support/canvas_input.h"
 
 #include <QCryptographicHash>
 #include <QFile>

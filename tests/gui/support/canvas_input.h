@@ -12,10 +12,25 @@
 
 namespace flowrig::testing {
 
-// The middle of an item's box on the canvas.
+// A point of an item's box on the canvas where the item itself takes the pointer:
+// its middle, or the nearest point to it that no item above covers.
 inline QPoint centre_of(const Canvas& canvas, const QGraphicsItem& item)
 {
-    return canvas.geometry_of(item).center();
+    const QRect box = canvas.geometry_of(item);
+    const QPoint middle = box.center();
+    QPoint best = middle;
+    int best_distance = -1;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x) {
+            const int distance = (QPoint(x, y) - middle).manhattanLength();
+            if (best_distance >= 0 && distance >= best_distance)
+                continue;
+            if (canvas.control_at(QPoint(x, y)) == &item) {
+                best = QPoint(x, y);
+                best_distance = distance;
+            }
+        }
+    return best;
 }
 
 inline void send_mouse(Canvas& canvas, QEvent::Type type, QPoint at, Qt::MouseButton button,
@@ -23,8 +38,8 @@ inline void send_mouse(Canvas& canvas, QEvent::Type type, QPoint at, Qt::MouseBu
 {
     QWidget* to = canvas.viewport();
     const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton
-                                  : type == QEvent::MouseMove      ? Qt::MouseButtons(button)
-                                                                   : Qt::MouseButtons(button);
+                                  : type == QEvent::MouseMove        ? Qt::MouseButtons(button)
+                                                                     : Qt::MouseButtons(button);
     QMouseEvent e(type, QPointF(at), to->mapToGlobal(QPointF(at)),
                   type == QEvent::MouseMove ? Qt::NoButton : button, held, modifiers);
     QApplication::sendEvent(to, &e);
