@@ -13,16 +13,27 @@
 #include <benchmark/benchmark.h>
 
 #include <fstream>
+#include <memory>
 #include <unistd.h>
 
 using namespace flowrig;
 
 namespace {
 
+// Made on first use and gone before the application object (a window must not
+// outlive it, as a static's destructor would make it).
+std::unique_ptr<bench::MaximalWindow>& fixture_holder()
+{
+    static std::unique_ptr<bench::MaximalWindow> f;
+    return f;
+}
+
 bench::MaximalWindow& fixture()
 {
-    static bench::MaximalWindow f;
-    return f;
+    auto& f = fixture_holder();
+    if (!f)
+        f = std::make_unique<bench::MaximalWindow>();
+    return *f;
 }
 
 void send_mouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButton button)
@@ -244,5 +255,6 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    fixture_holder().reset();
     return 0;
 }

@@ -61,9 +61,9 @@ bool DesktopSystemLookup::start_program(const std::string& path)
     if (!process.startDetached(&pid))
         return false;
     if (pid > 0 && quick_exit_ms_ > 0) {
-        QTimer::singleShot(quick_exit_ms_, &context_, [this, pid] {
-            if (process_ended(pid) && on_quick_exit_)
-                on_quick_exit_();
+        QTimer::singleShot(quick_exit_ms_, this, [this, pid] {
+            if (process_ended(pid))
+                emit quick_exit();
         });
     }
     return true;

@@ -36,8 +36,8 @@ SystemLookup& ExtrasCommands::system_lookup()
         return *lookup_override_;
     if (!lookup_) {
         lookup_ = std::make_unique<DesktopSystemLookup>();
-        lookup_->set_on_quick_exit(
-            [this] { window_.context().msg().plain(kSystemInfoUnavailable); });
+        connect(lookup_.get(), &DesktopSystemLookup::quick_exit, this,
+                [this] { window_.context().msg().plain(kSystemInfoUnavailable); });
     }
     return *lookup_;
 }

@@ -80,7 +80,7 @@ MainWindow::MainWindow(AppContext& ctx, MainWindowOptions options)
     // dialog closed) hands it back there.
     canvas_->setFocusPolicy(Qt::StrongFocus);
     canvas_->setFocus();
-    new WindowKeys(*this, [this] { emit escape_pressed(); });
+    connect(new WindowKeys(*this), &WindowKeys::escape_pressed, this, &MainWindow::escape_pressed);
     dialogs_ = new PropertyDialogs(*editor_, ctx_.msg(), this);
     connect(canvas_, &Canvas::property_dialog_requested, dialogs_, [this](Kind kind, int index) {
         dialogs_->open_property_dialog(kind, index, Qt::RightButton);

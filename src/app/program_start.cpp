@@ -6,8 +6,11 @@
 #include "app/run_commands.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QStatusBar>
 #include <QTextStream>
+
+#include <memory>
 
 namespace flowrig {
 
@@ -39,8 +42,9 @@ bool offer_recovery(MainWindow& window, RecoveryKeeper& keeper)
 // work is kept looks exactly as it always has.
 void show_recovery_state(MainWindow& window, RecoveryKeeper& keeper)
 {
-    auto update = [w = &window](const QString& why) {
-        auto* note = w->findChild<QLabel*>("recovery_state");
+    // The first call and the connected copy share the one note.
+    auto update = [w = &window, kept = std::make_shared<QPointer<QLabel>>()](const QString& why) {
+        QPointer<QLabel>& note = *kept;
         if (!note && why.isEmpty())
             return;
         if (!note) {

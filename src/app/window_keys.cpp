@@ -9,8 +9,7 @@
 
 namespace flowrig {
 
-WindowKeys::WindowKeys(QMainWindow& window, std::function<void()> escape)
-    : QObject(&window), window_(window), escape_(std::move(escape))
+WindowKeys::WindowKeys(QMainWindow& window) : QObject(&window), window_(window)
 {
     qApp->installEventFilter(this);
 }
@@ -38,7 +37,7 @@ bool WindowKeys::eventFilter(QObject* watched, QEvent* event)
     // Dialogs are windows of their own and keep their keys.
     if (!widget || widget->window() != &window_ || key.key() != Qt::Key_Escape)
         return false;
-    escape_();
+    emit escape_pressed();
     // On the menu bar Esc also ends the bar's keyboard mode, which leaving the bar
     // does: the keyboard goes back to the canvas (Qt would keep it on the bar when a
     // menu opened by the mouse was closed by Esc). Elsewhere Esc does nothing more.

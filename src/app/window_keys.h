@@ -3,8 +3,6 @@
 #include <QList>
 #include <QObject>
 
-#include <functional>
-
 class QMainWindow;
 class QMenuBar;
 class QAction;
@@ -24,8 +22,12 @@ class WindowKeys : public QObject {
     Q_OBJECT
 
 public:
-    // Watches the application's events for `window`; `escape` runs on Esc.
-    WindowKeys(QMainWindow& window, std::function<void()> escape);
+    // Watches the application's events for `window`.
+    explicit WindowKeys(QMainWindow& window);
+
+signals:
+    // Esc, wherever the window's keyboard focus is.
+    void escape_pressed();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -38,7 +40,6 @@ private:
     static void open_menu(QMenuBar& bar, QAction* menu_action);
 
     QMainWindow& window_;
-    std::function<void()> escape_;
 };
 
 } // namespace flowrig

@@ -245,7 +245,7 @@ private slots:
         DesktopSystemLookup lookup;
         bool failed = false;
         lookup.set_quick_exit_ms(100);
-        lookup.set_on_quick_exit([&] { failed = true; });
+        QObject::connect(&lookup, &DesktopSystemLookup::quick_exit, [&] { failed = true; });
         QVERIFY(start_system_info(lookup));
         QTest::qWait(300);
         QVERIFY(!failed);
