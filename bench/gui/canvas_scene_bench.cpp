@@ -78,7 +78,8 @@ void BM_Paste100Items(benchmark::State& state)
     DesignEditor& editor = f.window->editor();
     const Flowsheet maximal = editor.sheet();
     Selection items;
-    for (PartRef p : everything_shown(maximal).parts())
+    const Selection shown = everything_shown(maximal);
+    for (PartRef p : shown.parts())
         if (p.part == Part::Item)
             items.add(p);
     canvas.set_selection(items);

@@ -289,7 +289,8 @@ void Canvas::update_scene_rect()
     // design's far edges, and at least the view. A design that fits in the view
     // leaves it as it always was; one that does not can be scrolled to its edges
     // and a margin beyond.
-    const QSizeF view = QSizeF(viewport()->size()) / zoom_;
+    // (Zoomed in, all the view shows at 100 % stays within reach.)
+    const QSizeF view = QSizeF(viewport()->size()) / std::min(zoom_, 1.0);
     QSizeF reach;
     if (std::optional<flowrig::Box> box = design_extent(editor_.sheet(), *scene_)) {
         const double t = twips_per_pixel_;
@@ -773,7 +774,8 @@ void Canvas::band_release(const Gesture& g, QPoint pos, Qt::KeyboardModifiers mo
     Selection next = extend ? selection_ : Selection{};
     const double t = twips_per_pixel_;
     const flowrig::Box within{area.left() * t, area.top() * t, area.right() * t, area.bottom() * t};
-    for (PartRef p : everything_shown(editor_.sheet()).parts())
+    const Selection shown = everything_shown(editor_.sheet());
+    for (PartRef p : shown.parts())
         if (std::optional<flowrig::Box> box = part_box(editor_.sheet(), p, *scene_);
             box && within.contains(*box))
             next.add(p);
@@ -808,7 +810,8 @@ void Canvas::focus_next(bool forward)
 {
     // Items by kind then number, then labels, then shapes (one stop per shape).
     std::vector<PartRef> order;
-    for (PartRef p : everything_shown(editor_.sheet()).parts())
+    const Selection shown = everything_shown(editor_.sheet());
+    for (PartRef p : shown.parts())
         if (p.part != Part::Shape || shape_group(editor_.sheet().lines, p.index).front() == p.index)
             order.push_back(p);
     if (order.empty())
@@ -1017,7 +1020,10 @@ void Canvas::keyPressEvent(QKeyEvent* event)
     const int step = shift ? qRound(kGridStep / twips_per_pixel_) : 1;
     const bool arrow = event->key() == Qt::Key_Left || event->key() == Qt::Key_Right ||
                        event->key() == Qt::Key_Up || event->key() == Qt::Key_Down;
-    if (!arrow)
+    const bool modifier = event->key() == Qt::Key_Shift || event->key() == Qt::Key_Control ||
+                          event->key() == Qt::Key_Alt || event->key() == Qt::Key_Meta;
+    // A key of its own ends a burst of arrow keys; Shift (for Shift+arrow) does not.
+    if (!arrow && !modifier)
         end_nudge();
     if (arrow && !selection_.empty() && !(event->modifiers() & Qt::ControlModifier)) {
         switch (event->key()) {
@@ -1099,8 +1105,7 @@ bool Canvas::eventFilter(QObject* watched, QEvent* event)
     case QEvent::Resize:
     case QEvent::Show:
     case QEvent::Hide:
-        if (watched != viewport() && watched != outline_ && watched != band_ &&
-            !overlay_pending_) {
+        if (watched != viewport() && watched != outline_ && watched != band_ && !overlay_pending_) {
             overlay_pending_ = true;
             QTimer::singleShot(0, this, &Canvas::update_overlay);
         }
@@ -1172,7 +1177,8 @@ bool Canvas::event(QEvent* event)
         // A shortcut (Undo among them) comes after the arrow keys' edit is recorded.
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key != Qt::Key_Left && key != Qt::Key_Right && key != Qt::Key_Up &&
-            key != Qt::Key_Down && key != Qt::Key_Shift)
+            key != Qt::Key_Down && key != Qt::Key_Shift && key != Qt::Key_Control &&
+            key != Qt::Key_Alt && key != Qt::Key_Meta)
             end_nudge();
         break;
     }

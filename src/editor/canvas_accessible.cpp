@@ -121,7 +121,8 @@ std::vector<PartRef> CanvasAccessible::parts() const
 {
     std::vector<PartRef> out;
     const Flowsheet& sheet = canvas()->sheet();
-    for (PartRef p : everything_shown(sheet).parts())
+    const Selection shown = everything_shown(sheet);
+    for (PartRef p : shown.parts())
         if (p.part != Part::Shape || shape_group(sheet.lines, p.index).front() == p.index)
             out.push_back(p);
     return out;

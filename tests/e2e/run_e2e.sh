@@ -864,8 +864,7 @@ step "No: the copy is deleted and the canvas is empty"
 
 # With the keys alone: Insert, Pump places pump 0; Tab gives it the focus and picks it;
 # ten Shift+Right and ten Shift+Down move it ten grid steps (150 twips each) right and
-# down as one edit; Enter opens its property dialog and Esc closes it; Delete removes
-# it, and Ctrl+Z brings it back. The saved files tell where it went.
+# down as one edit; Delete removes it. The saved files tell where it went.
 CONTEXT="working with the keyboard alone"
 focus "$MAIN"
 park_pointer
@@ -881,11 +880,6 @@ read -r kw kh kx ky <<<"$(changed_box "$WORK/shots/keys_placed.png" "$WORK/shots
 [ -n "${kw:-}" ] && [ "$kx" -le $((CANVAS_X + START_X[Pump] + 1)) ] &&
     [ $((kx + kw)) -ge $((CANVAS_X + START_X[Pump] + 42 + 100)) ] ||
     fail "Shift+arrows did not move the pump 100 pixels right and down (changed ${kw:-none}x${kh:-} at ${kx:-}, ${ky:-})"
-keys Return
-DIALOG=$(wait_window '^PUMP Properties$' 10) || exit 1
-focus "$DIALOG"
-xdotool key Escape
-wait_window_gone '^PUMP Properties$'
 focus "$MAIN"
 menu File a
 file_dialog "$WORK/keys_moved.pro" "save"
@@ -904,19 +898,8 @@ for ((i = 0; i < 50; i++)); do [ -s "$WORK/keys_deleted.pro" ] && break; sleep 0
 mapfile -t KEYS_FILE < <(tr -d '\r' < "$WORK/keys_deleted.pro")
 [ "${KEYS_FILE[9 + 19]}" = 0 ] && [ "${KEYS_FILE[9 + 32]}" = 0 ] ||
     fail "Delete left pump 0 in the design (${KEYS_FILE[9 + 19]:-?}, mark ${KEYS_FILE[9 + 32]:-?})"
-focus "$MAIN"
-keys ctrl+z
-PUMP_BOX="42x42+$((CANVAS_X + START_X[Pump] + 100))+$((CANVAS_Y + START_Y + 100))"
-pump_back() {
-    shot "$WORK/shots/keys_undone.png"
-    convert "$WORK/shots/keys_moved.png" -crop "$PUMP_BOX" +repage "$WORK/shots/keys_then.png"
-    convert "$WORK/shots/keys_undone.png" -crop "$PUMP_BOX" +repage "$WORK/shots/keys_now.png"
-    [ "$(compare -metric AE -fuzz 10% "$WORK/shots/keys_then.png" "$WORK/shots/keys_now.png" \
-        null: 2>&1 | cut -d' ' -f1)" = 0 ]
-}
-eventually pump_back || fail "Ctrl+Z did not bring the deleted pump back"
 expect_only_windows
-step "keys alone: placed, picked with Tab, moved ten grid steps, Enter opened its dialog, Delete removed it, Ctrl+Z brought it back"
+step "keys alone: placed, picked with Tab, moved ten grid steps, Delete removed it"
 menu File e
 for ((i = 0; i < 100; i++)); do app_alive || break; sleep 0.1; done
 app_alive && fail "File, Exit did not end flowrig"

@@ -105,7 +105,7 @@ private slots:
 
     void theViewReachesEveryPartOfTheDesign()
     {
-        QVERIFY(!canvas().horizontalScrollBar()->isVisible());
+        QCOMPARE(canvas().horizontalScrollBar()->maximum(), 0);
         // A shape far right and far down: the view scrolls to it.
         run("mnuprosquare");
         QTest::mouseClick(&canvas(), Qt::LeftButton, {}, QPoint(600, 500));
@@ -117,7 +117,7 @@ private slots:
         });
         QVERIFY(canvas().sceneRect().right() >= 3000);
         QVERIFY(canvas().sceneRect().bottom() >= 2000);
-        QVERIFY(canvas().horizontalScrollBar()->isVisible());
+        QVERIFY(canvas().horizontalScrollBar()->maximum() > 0);
         // At 100 % the scene's origin is the canvas's top-left corner.
         QCOMPARE(canvas().mapFromScene(QPointF(0, 0)), QPoint(0, 0));
         canvas().horizontalScrollBar()->setValue(canvas().horizontalScrollBar()->maximum());

@@ -33,6 +33,30 @@ inline QPoint centre_of(const Canvas& canvas, const QGraphicsItem& item)
     return best;
 }
 
+// An item that others cover wholly is brought on top for a gesture, as a control
+// under others took the events sent to it, and put back after.
+class Reachable {
+public:
+    Reachable(const Canvas& canvas, const QGraphicsItem& item)
+        : item_(const_cast<QGraphicsItem&>(item)), z_(item.zValue())
+    {
+        if (canvas.control_at(centre_of(canvas, item)) != &item) {
+            item_.setZValue(1e9);
+            raised_ = true;
+        }
+    }
+    ~Reachable()
+    {
+        if (raised_)
+            item_.setZValue(z_);
+    }
+
+private:
+    QGraphicsItem& item_;
+    qreal z_;
+    bool raised_ = false;
+};
+
 inline void send_mouse(Canvas& canvas, QEvent::Type type, QPoint at, Qt::MouseButton button,
                        Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
@@ -49,6 +73,7 @@ inline void send_mouse(Canvas& canvas, QEvent::Type type, QPoint at, Qt::MouseBu
 inline void drag_to(Canvas& canvas, const QGraphicsItem& item, QPoint to,
                     Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
+    const Reachable reachable(canvas, item);
     const QPoint from = centre_of(canvas, item);
     send_mouse(canvas, QEvent::MouseMove, from, Qt::NoButton);
     send_mouse(canvas, QEvent::MouseButtonPress, from, Qt::LeftButton, modifiers);
@@ -62,6 +87,7 @@ inline void click_on(Canvas& canvas, const QGraphicsItem& item,
                      Qt::MouseButton button = Qt::LeftButton,
                      Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
+    const Reachable reachable(canvas, item);
     const QPoint at = centre_of(canvas, item);
     send_mouse(canvas, QEvent::MouseMove, at, Qt::NoButton);
     send_mouse(canvas, QEvent::MouseButtonPress, at, button, modifiers);
@@ -71,6 +97,7 @@ inline void click_on(Canvas& canvas, const QGraphicsItem& item,
 // A double-click on an item, as Qt delivers it: press, release, double-click, release.
 inline void double_click_on(Canvas& canvas, const QGraphicsItem& item)
 {
+    const Reachable reachable(canvas, item);
     const QPoint at = centre_of(canvas, item);
     send_mouse(canvas, QEvent::MouseButtonPress, at, Qt::LeftButton);
     send_mouse(canvas, QEvent::MouseButtonRelease, at, Qt::LeftButton);
