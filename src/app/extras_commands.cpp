@@ -96,7 +96,7 @@ void wire_extras(MainWindow& window)
 
 ExtrasCommands* extras_of(MainWindow& window)
 {
-    return window.findChild<ExtrasCommands*>("extras", Qt::FindDirectChildrenOnly);
+    return window.findChild<ExtrasCommands*>(QString(), Qt::FindDirectChildrenOnly);
 }
 
 } // namespace flowrig

@@ -19,20 +19,6 @@ namespace {
 
 constexpr const char* kFileNameProperty = "file_name";
 
-void show_recent(MainWindow& window, const std::string& name, int keep)
-{
-    QAction* entry = recent_entry(window);
-    if (!entry)
-        return;
-    // A "&" in a file name is shown, not taken for an access key.
-    QString caption = QString::fromStdString(recent_caption(name, keep));
-    caption.replace('&', "&&");
-    entry->setText(caption);
-    entry->setProperty(kFileNameProperty, QString::fromStdString(name));
-    entry->setVisible(true);
-    entry->setEnabled(true);
-}
-
 void report_failure(Messages& messages, const std::optional<std::string>& text)
 {
     if (text)
@@ -50,83 +36,87 @@ std::vector<FileFilter> open_filters()
         {"All Files (*.*)", "*"}, {"Text Files(*.txt)", "*.txt"}, {"Data Files (*.pro)", "*.pro"}};
 }
 
-QAction* recent_entry(MainWindow& window)
+FileCommands::FileCommands(DesignEditor& editor, Messages& messages, FileChooser* files,
+                           ItemBoxes& boxes, QAction& recent, QObject* parent)
+    : QObject(parent), editor_(editor), messages_(messages), files_(files), boxes_(boxes),
+      recent_(recent)
 {
-    for (QAction* a : window.findChildren<QAction*>("mnufile1"))
-        if (a->property("index").toInt() == 0)
-            return a;
-    return nullptr;
+    setObjectName("file_commands");
 }
 
-std::string recent_file_name(MainWindow& window)
+void FileCommands::show_recent(const std::string& name, int keep)
 {
-    QAction* entry = recent_entry(window);
-    return entry ? entry->property(kFileNameProperty).toString().toStdString() : std::string();
+    // A "&" in a file name is shown, not taken for an access key.
+    QString caption = QString::fromStdString(recent_caption(name, keep));
+    caption.replace('&', "&&");
+    recent_.setText(caption);
+    recent_.setProperty(kFileNameProperty, QString::fromStdString(name));
+    recent_.setVisible(true);
+    recent_.setEnabled(true);
 }
 
-bool save_design(MainWindow& window)
+std::string FileCommands::recent_file_name() const
 {
-    AppContext& ctx = window.context();
-    std::optional<std::string> name = ctx.files->save_file_name(save_filters(), kDesignExtension);
+    return recent_.property(kFileNameProperty).toString().toStdString();
+}
+
+bool FileCommands::save_design()
+{
+    std::optional<std::string> name = files_->save_file_name(save_filters(), kDesignExtension);
     if (!name || name->empty())
         return false;
     try {
-        window.editor().save_design(*name);
+        editor_.save_design(*name);
     } catch (const RunError& e) {
-        report_failure(ctx.msg(), save_failure_message(e));
+        report_failure(messages_, save_failure_message(e));
         return false;
     }
-    show_recent(window, *name, kRecentKeepSave);
-    window.editor().set_clean();
-    emit window.design_clean();
+    show_recent(*name, kRecentKeepSave);
+    editor_.set_clean();
+    emit design_clean();
     return true;
 }
 
-bool settle_changes(MainWindow& window)
+bool FileCommands::settle_changes()
 {
-    if (!window.editor().is_modified())
+    if (!editor_.is_modified())
         return true;
     // Esc and the close box answer Cancel: the design and its recovery copy stay.
-    switch (window.context().msg().show(kSaveQuestion, kAppTitle, MsgIcon::None,
-                                        MsgButtons::YesNoCancel)) {
-    case MsgAnswer::Yes: return save_design(window);
+    switch (messages_.show(kSaveQuestion, kAppTitle, MsgIcon::None, MsgButtons::YesNoCancel)) {
+    case MsgAnswer::Yes: return save_design();
     case MsgAnswer::No: return true;
     default: return false;
     }
 }
 
-bool open_design(MainWindow& window)
+bool FileCommands::open_design()
 {
-    if (!settle_changes(window))
+    if (!settle_changes())
         return false;
-    AppContext& ctx = window.context();
-    std::optional<std::string> name =
-        ctx.files->open_file_name(open_filters(), kOpenSelectedFilter);
+    std::optional<std::string> name = files_->open_file_name(open_filters(), kOpenSelectedFilter);
     if (!name || name->empty())
         return false;
-    return open_design_file(window, *name);
+    return open_design_file(*name);
 }
 
-bool open_design_file(MainWindow& window, const std::string& path, OpenAs as)
+bool FileCommands::open_design_file(const std::string& path, OpenAs as)
 {
-    AppContext& ctx = window.context();
-
     std::string bytes;
     try {
         bytes = read_design_bytes(path);
     } catch (const RunError& e) {
-        report_failure(ctx.msg(), open_failure_message(e));
+        report_failure(messages_, open_failure_message(e));
         return false;
     }
     // A file that is no design leaves the design, the canvas and the recent entry alone.
     if (!holds_design_marker(bytes)) {
-        report_failure(ctx.msg(), open_failure_message(RunError(kNotADesign, kNotADesignText)));
+        report_failure(messages_, open_failure_message(RunError(kNotADesign, kNotADesignText)));
         return false;
     }
 
     // Reading clears the design first, so nothing of it lingers beside the new one;
     // the reader then places what the file shows.
-    Flowsheet next = window.editor().sheet();
+    Flowsheet next = editor_.sheet();
     std::optional<RunError> failure;
     DesignReadProgress progress;
     try {
@@ -136,7 +126,7 @@ bool open_design_file(MainWindow& window, const std::string& path, OpenAs as)
     }
     // The sections read to their end are shown, also after a fault part way.
     try {
-        place_opened_design(next, progress, window.pictures());
+        place_opened_design(next, progress, boxes_);
     } catch (const RunError& e) {
         if (!failure)
             failure = e;
@@ -145,62 +135,82 @@ bool open_design_file(MainWindow& window, const std::string& path, OpenAs as)
     // Another design: no undo reaches back across an open. A partly read design
     // may hold cells the drawing cannot use; its faults are not reported a second
     // time.
-    window.editor().load_design(std::move(next), !failure);
+    editor_.load_design(std::move(next), !failure);
     if (!failure) {
         if (as == OpenAs::File) {
-            show_recent(window, path, kRecentKeepOpen);
-            emit window.design_clean();
+            show_recent(path, kRecentKeepOpen);
+            emit design_clean();
         } else {
             // A recovered design is unsaved work: it counts as changed.
-            window.editor().set_modified();
+            editor_.set_modified();
         }
         return true;
     }
-    report_failure(ctx.msg(), open_failure_message(*failure));
+    report_failure(messages_, open_failure_message(*failure));
     return false;
 }
 
-void filenewpro(MainWindow& window)
+void FileCommands::new_design()
 {
-    if (window.editor().is_modified()) {
+    if (editor_.is_modified()) {
         // Unsaved work is never cleared by a Cancel or a save that did not happen.
-        if (!settle_changes(window))
+        if (!settle_changes())
             return;
     } else {
-        AppContext& ctx = window.context();
         MsgAnswer answer =
-            ctx.msg().show(kSaveQuestion, kAppTitle, MsgIcon::None, MsgButtons::YesNo);
+            messages_.show(kSaveQuestion, kAppTitle, MsgIcon::None, MsgButtons::YesNo);
         if (answer == MsgAnswer::Yes)
-            save_design(window); // nothing unsaved: a cancelled save loses nothing
+            save_design(); // nothing unsaved: a cancelled save loses nothing
     }
-    window.editor().new_design();
-    emit window.design_clean();
+    editor_.new_design();
+    emit design_clean();
 }
 
-void wire_files(MainWindow& window)
+void FileCommands::open_recent()
 {
-    MainWindow* w = &window;
+    std::string name = recent_file_name();
+    if (name.empty())
+        return;
+    if (settle_changes())
+        open_design_file(name);
+}
+
+bool save_design(MainWindow& window) { return window.file_commands().save_design(); }
+bool settle_changes(MainWindow& window) { return window.file_commands().settle_changes(); }
+bool open_design(MainWindow& window) { return window.file_commands().open_design(); }
+
+bool open_design_file(MainWindow& window, const std::string& path, OpenAs as)
+{
+    return window.file_commands().open_design_file(path, as);
+}
+
+void filenewpro(MainWindow& window) { window.file_commands().new_design(); }
+QAction* recent_entry(MainWindow& window) { return &window.file_commands().recent_entry(); }
+
+std::string recent_file_name(MainWindow& window)
+{
+    return window.file_commands().recent_file_name();
+}
+
+FileCommands* wire_files(MainWindow& window)
+{
     const MenuActions& m = window.menu();
     const ToolbarActions& t = window.tools();
-    auto new_design = [w](bool repaint) {
-        filenewpro(*w);
-        if (repaint)
-            w->update();
-    };
-    QObject::connect(m.mnunew, &QAction::triggered, w, [new_design] { new_design(true); });
-    QObject::connect(t.tbnew, &QAction::triggered, w, [new_design] { new_design(false); });
-    QObject::connect(m.mnuopen, &QAction::triggered, w, [w] { open_design(*w); });
-    QObject::connect(t.tbopen, &QAction::triggered, w, [w] { open_design(*w); });
-    QObject::connect(m.mnusaveas, &QAction::triggered, w, [w] { save_design(*w); });
-    QObject::connect(t.tbsave, &QAction::triggered, w, [w] { save_design(*w); });
-    // The recent-file entry opens the file it names.
-    QObject::connect(m.mnufile1[0], &QAction::triggered, w, [w] {
-        std::string name = recent_file_name(*w);
-        if (name.empty())
-            return;
-        if (settle_changes(*w))
-            open_design_file(*w, name);
+    AppContext& ctx = window.context();
+    auto* files = new FileCommands(window.editor(), ctx.msg(), ctx.files, window.pictures(),
+                                   *m.mnufile1[0], &window);
+    QObject::connect(files, &FileCommands::design_clean, &window, &MainWindow::design_clean);
+    QObject::connect(m.mnunew, &QAction::triggered, files, [files, w = &window] {
+        files->new_design();
+        w->update();
     });
+    QObject::connect(t.tbnew, &QAction::triggered, files, &FileCommands::new_design);
+    QObject::connect(m.mnuopen, &QAction::triggered, files, &FileCommands::open_design);
+    QObject::connect(t.tbopen, &QAction::triggered, files, &FileCommands::open_design);
+    QObject::connect(m.mnusaveas, &QAction::triggered, files, &FileCommands::save_design);
+    QObject::connect(t.tbsave, &QAction::triggered, files, &FileCommands::save_design);
+    QObject::connect(m.mnufile1[0], &QAction::triggered, files, &FileCommands::open_recent);
+    return files;
 }
 
 } // namespace flowrig

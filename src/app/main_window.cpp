@@ -91,7 +91,7 @@ MainWindow::MainWindow(AppContext& ctx, MainWindowOptions options)
     build_status_bar();
     wire_editor();
     wire_run(*this);
-    wire_files(*this);
+    file_commands_ = wire_files(*this);
     wire_extras(*this);
     wire_export(*this);
     wire_canvas(*this);
@@ -332,8 +332,9 @@ void MainWindow::start_up(QPointer<SplashWindow> splash, const QElapsedTimer& sp
     wait_for_splash(splash, splash_clock);
 
     bool ok = guarded([&] {
-        for (QAction* a : findChildren<QAction*>("mnufile1"))
-            a->setVisible(false);
+        for (QAction* a : menu_.mnufile1)
+            if (a)
+                a->setVisible(false);
     });
     if (ok)
         ok = guarded([&] {
@@ -449,7 +450,7 @@ bool MainWindow::may_close()
         return true;
     switch (
         ctx_.msg().show(kCloseQuestion, kAppTitle, MsgIcon::Question, MsgButtons::YesNoCancel)) {
-    case MsgAnswer::Yes: return save_design(*this);
+    case MsgAnswer::Yes: return file_commands_->save_design();
     case MsgAnswer::No: return true;
     default: return false;
     }

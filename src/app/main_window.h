@@ -24,6 +24,7 @@ class Canvas;
 class CalculatorWindow;
 class DesignEditor;
 class EditorCommands;
+class FileCommands;
 class ItemPictures;
 class PropertyDialogs;
 class SettingsCommands;
@@ -134,6 +135,7 @@ public:
     PropertyDialogs& property_dialogs() const { return *dialogs_; }
     SettingsCommands& settings_commands() const { return *settings_commands_; }
     EditorCommands& editor_commands() const { return *editor_commands_; }
+    FileCommands& file_commands() const { return *file_commands_; }
     QTableWidget* grid() const { return grid_; }
     QToolBar* toolbar() const { return toolbar_; }
     QLabel* status_panel(int number) const; // 1 to 6; 7 tells whether the design changed
@@ -215,6 +217,7 @@ private:
     PropertyDialogs* dialogs_ = nullptr;
     SettingsCommands* settings_commands_ = nullptr;
     EditorCommands* editor_commands_ = nullptr;
+    FileCommands* file_commands_ = nullptr;
     QToolBar* toolbar_ = nullptr;
     QTableWidget* grid_ = nullptr;
     QWidget* panel_strip_ = nullptr;

@@ -100,7 +100,7 @@ bool ResultsCommands::plot_cell(int row, int column)
 
 ResultsCommands* results_commands_of(MainWindow& window)
 {
-    return window.findChild<ResultsCommands*>("window_results", Qt::FindDirectChildrenOnly);
+    return window.findChild<ResultsCommands*>(QString(), Qt::FindDirectChildrenOnly);
 }
 
 } // namespace flowrig
