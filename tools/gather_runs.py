@@ -37,6 +37,8 @@ def as_row(run):
     """The run's columns, inputs first, in the order the run gives them."""
     inputs = run.get("inputs", {})
     row = {"design": inputs.get("design", "")}
+    if "scenario" in inputs:
+        row["scenario"] = inputs["scenario"]
     for text in inputs.get("overrides", []):
         target, _, value = text.partition("=")
         row[target] = value
@@ -64,7 +66,7 @@ def main(argv):
         for key in row:
             if key not in columns:
                 columns.append(key)
-    fixed = ["design"]
+    fixed = ["design"] + (["scenario"] if "scenario" in columns else [])
     results = ["start", "minutes", "capture", "steps", "ended_by"]
     overrides = [c for c in columns if c not in fixed + results and "." in c]
     items = [c for c in columns if c not in fixed + results + overrides]

@@ -25,9 +25,9 @@ const char* const kDescription =
     "Run a Flowrig design without a window, as Start would, then exit.";
 const char* const kFooter =
     "Exit status: 0 the run ran, 2 the start checks refused it, 3 the design file\n"
-    "could not be read, 4 the run ran but its captures (or the --csv file) could\n"
-    "not all be written, 64 bad arguments, 70 a fault that nothing else caught\n"
-    "stopped it (said on standard error).\n";
+    "(or the scenario file) could not be read, 4 the run ran but its captures (or the\n"
+    "--csv file) could not all be written, 64 bad arguments or a scenario event\n"
+    "refused, 70 a fault that nothing else caught stopped it (said on standard error).\n";
 
 // --help or --version: the rest of the line is not read.
 struct Done {
@@ -155,6 +155,8 @@ const std::vector<OptionSpec>& option_specs()
         {"--start", "HH:MM:SS", "time of day at which the run starts (default: now)"},
         {"--set", "FIELD=VALUE",
          "change one value before the run, as \"Pump 0.manual=40\" (repeatable)"},
+        {"--scenario", "FILE.frs",
+         "play the scenario's timed events and faults; DESIGN defaults to the one it names"},
         {"--json", "", "print the final state as JSON on standard output"},
         {"--csv", "FILE", "write every step's values to FILE as CSV"},
         {"--realtime", "", "pace the steps by the real clock, one per second"},
@@ -232,6 +234,11 @@ void declare(CommandLine& line, RunCommand& command)
     value("--set", [&command](const std::string& text) {
         command.overrides.push_back(parse_override(text));
     });
+    value("--scenario", [&command](const std::string& text) {
+        if (text.empty())
+            throw UsageFault("option --scenario needs a file name");
+        command.scenario = text;
+    });
     flag("--json", [&command] { command.json = true; });
     flag("--realtime", [&s] { s.realtime = true; });
     flag("--help", [] { throw Done{RunCommand::Action::Help}; });
@@ -255,9 +262,9 @@ std::optional<RunCommand> parse_run_command(const std::vector<std::string>& args
         line.parse(reversed);
         line.check_set_aside();
         std::optional<std::string> design = line.design();
-        if (!design)
+        if (!design && !command.scenario)
             throw UsageFault("no design file given");
-        command.design = *design;
+        command.design = design.value_or("");
         return command;
     } catch (const Done& done) {
         command.action = done.action;

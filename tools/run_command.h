@@ -19,6 +19,9 @@ struct RunCommand {
     bool json = false;
     std::optional<std::string> csv;  // --csv FILE
     std::vector<Override> overrides; // --set, in the order given
+    // --scenario FILE: the events the run plays; the design may then be left out
+    // (the scenario names it).
+    std::optional<std::string> scenario;
 };
 
 // Reads the arguments after the program name. Bad ones: the complaint and a pointer

@@ -84,6 +84,17 @@ Json run_report(const HeadlessRunner& runner)
     report["ended_by"] = run_end_name(result.ended_by);
     report["start"] = time_text(result.start);
     report["items"] = std::move(items);
+    if (runner.plays_scenario()) {
+        Json events = Json::array();
+        for (const FiredEvent& e : runner.fired()) {
+            Json event;
+            event["at"] = scenario_time_text(e.seconds);
+            event["item"] = e.item;
+            event["event"] = e.text;
+            events.push_back(std::move(event));
+        }
+        report["events"] = std::move(events);
+    }
     return report;
 }
 

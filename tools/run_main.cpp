@@ -8,8 +8,12 @@
 #include "model/run_error.h"
 #include "simulation/results_csv.h"
 
+#include <filesystem>
+#include <fstream>
 #include <new>
 #include <ostream>
+#include <sstream>
+#include <variant>
 
 namespace flowrig {
 namespace {
@@ -19,6 +23,34 @@ constexpr const char* kVersion = "2.0.0";
 } // namespace
 
 namespace {
+
+// The scenario of --scenario, read and checked, or the status it exits with.
+std::variant<Scenario, int> read_scenario(const std::string& path, std::ostream& err)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    if (in)
+        text << in.rdbuf();
+    if (!in || in.bad()) {
+        err << "flowrig-run: scenario " << path << " could not be read\n";
+        return kExitUnreadable;
+    }
+    std::variant<Scenario, ScenarioError> parsed = parse_scenario(text.str());
+    if (const auto* error = std::get_if<ScenarioError>(&parsed)) {
+        err << "flowrig-run: scenario " << path << ": " << error->text() << "\n";
+        return kExitUsage;
+    }
+    return std::get<Scenario>(std::move(parsed));
+}
+
+// The design a scenario names, relative to the scenario's folder.
+std::string scenario_design(const std::string& scenario_path, const Scenario& scenario)
+{
+    std::filesystem::path design(scenario.design);
+    if (design.is_absolute())
+        return design.string();
+    return (std::filesystem::path(scenario_path).parent_path() / design).string();
+}
 
 int run_unguarded(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
@@ -32,17 +64,36 @@ int run_unguarded(const std::vector<std::string>& args, std::ostream& out, std::
     case RunCommand::Action::Run: break;
     }
 
+    std::optional<Scenario> scenario;
+    if (command->scenario) {
+        std::variant<Scenario, int> read = read_scenario(*command->scenario, err);
+        if (const int* status = std::get_if<int>(&read))
+            return *status;
+        scenario = std::get<Scenario>(std::move(read));
+        if (command->design.empty())
+            command->design = scenario_design(*command->scenario, *scenario);
+    }
+
     StreamMessages messages(err);
     HeadlessRunner runner(messages);
     if (int status = runner.load(command->design, command->settings); status != kExitRan)
         return status;
     if (int status = apply_overrides(runner, command->overrides, messages, err); status != kExitRan)
         return status;
+    if (scenario) {
+        if (std::optional<ScenarioError> error = check_scenario(*scenario, runner.sheet())) {
+            err << "flowrig-run: scenario " << *command->scenario << ": " << error->text() << "\n";
+            return kExitUsage;
+        }
+        runner.set_scenario(std::move(scenario));
+    }
     if (int status = runner.run(); status != kExitRan)
         return status;
     if (command->json) {
         nlohmann::ordered_json report = run_report(runner);
         report["inputs"] = run_inputs(runner, command->design, command->overrides);
+        if (command->scenario)
+            report["inputs"]["scenario"] = *command->scenario;
         out << json_line(report) << std::flush;
     }
     int status = kExitRan;

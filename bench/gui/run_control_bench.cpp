@@ -1,7 +1,8 @@
 // Run control in the window, offscreen: a 60-minute run of the largest design at Max
-// with the results grid and a 10-curve trend chart following it; one step's points
-// added to 10 curves; a repaint of 10 curves of 3,600 points; the comparison table of
-// 10 values over 3,600 steps against a reference; a kept run's copy.
+// with the results grid and a 10-curve trend chart following it, and how long a key
+// press waits meanwhile; one step's points added to 10 curves; a repaint of 10
+// curves of 3,600 points; the comparison table of 10 values over 3,600 steps against
+// a reference; a kept run's copy.
 
 #include "../maximal_design.h"
 
@@ -13,10 +14,13 @@
 #include "simulation/capture.h"
 #include "simulation/results_csv.h"
 #include "simulation/run_session.h"
+#include "simulation/run_settings.h"
 #include "simulation/sim_clock.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMainWindow>
 #include <QPainter>
@@ -24,7 +28,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -43,58 +54,134 @@ public:
     bool write(const std::string&, std::string_view, bool) override { return true; }
 };
 
-void BM_HourAtMaxWithGridAndChart(benchmark::State& state)
-{
+// A window with the results grid, the status panels and the trends dock over a
+// run of the largest design, driven on the event loop as the main window drives it.
+struct HourRig {
     Flowsheet sheet;
-    bench::build_maximal_design(sheet);
     SettingsTable settings;
-    settings.at(settings::kCaptureInterval) = Cell(0.0);
-    settings.at(settings::kCellWidth) = Cell(1350.0);
-    settings.at(settings::kNumberFormat) = Cell("##.00");
     SilentMessages messages;
     AppContext ctx;
-    ctx.messages = &messages;
     SystemClock clock;
     QMainWindow window;
-    window.resize(1200, 800);
-    auto* grid = new QTableWidget(&window);
-    window.setCentralWidget(grid);
+    QTableWidget* grid = new QTableWidget(&window);
     QLabel start, end, now;
-    std::string minutes = "0.05";
-    RunWindowHost host(
-        clock, grid, {nullptr, &start, nullptr, &end, nullptr, &now},
-        RunWindowHost::Hooks{[&] { return minutes; }, nullptr, nullptr, nullptr, nullptr});
     NullFlowPainter painter;
     NoFile file;
-    RunSession session(sheet, settings, messages, clock, host, painter, file);
-    TrendsDock trends(session.history(), ctx, &window);
-    QObject::connect(&host, &RunWindowHost::progress, &trends, &TrendsDock::sync);
-    window.show();
-    trends.show();
+    RunSession session{sheet, messages, clock, painter, file};
+    RunWindowHost host{session, grid, {nullptr, &start, nullptr, &end, nullptr, &now}};
+    TrendsDock* trends = nullptr;
 
-    // Ten curves, chosen after a short first run: vessel levels and pump flows.
-    session.set_speed(ProcessClock::kMax);
-    session.startpro();
-    for (int n = 0; n < 5; ++n) {
-        trends.plot(slot_of(Kind::Vessel, n), Quantity::Level);
-        trends.plot(slot_of(Kind::Pump, n), Quantity::FlowOut);
+    HourRig()
+    {
+        bench::build_maximal_design(sheet);
+        settings.at(settings::kCaptureInterval) = Cell(0.0);
+        settings.at(settings::kCellWidth) = Cell(1350.0);
+        settings.at(settings::kNumberFormat) = Cell("##.00");
+        ctx.messages = &messages;
+        window.resize(1200, 800);
+        window.setCentralWidget(grid);
+        trends = new TrendsDock(session.history(), ctx, &window);
+        QObject::connect(&host, &RunWindowHost::progressed, trends, &TrendsDock::sync);
+        window.show();
+        trends->show();
+
+        // Ten curves, chosen after a short first run: vessel levels and pump flows.
+        session.set_speed(ProcessClock::kMax);
+        run("0.05");
+        for (int n = 0; n < 5; ++n) {
+            trends->plot(slot_of(Kind::Vessel, n), Quantity::Level);
+            trends->plot(slot_of(Kind::Pump, n), Quantity::FlowOut);
+        }
     }
-    minutes = "60";
+
+    // Start, and the event loop until the run has ended.
+    RunResult run(const std::string& minutes)
+    {
+        RunSettings given = run_settings_of(settings);
+        given.process_time_text = minutes;
+        given.icons = IconRule::Marked;
+        QEventLoop loop;
+        QObject::connect(&host, &RunWindowHost::run_ended, &loop, &QEventLoop::quit);
+        if (session.start(given)) {
+            host.drive();
+            loop.exec();
+        }
+        return session.result();
+    }
+};
+
+void BM_HourAtMaxWithGridAndChart(benchmark::State& state)
+{
+    HourRig rig;
     std::int64_t steps = 0;
     for (auto _ : state) {
-        steps = session.startpro().steps;
+        steps = rig.run("60").steps;
         QApplication::processEvents();
     }
     state.counters["steps"] = static_cast<double>(steps);
-    state.counters["curves"] = static_cast<double>(trends.chart().legend().size());
-    int level0 = session.history().find(slot_of(Kind::Vessel, 0), Quantity::Level);
+    state.counters["curves"] = static_cast<double>(rig.trends->chart().legend().size());
+    int level0 = rig.session.history().find(slot_of(Kind::Vessel, 0), Quantity::Level);
     state.counters["points_per_curve"] =
-        static_cast<double>(trends.chart().points(trends.curve_of(level0)).size());
+        static_cast<double>(rig.trends->chart().points(rig.trends->curve_of(level0)).size());
 }
 BENCHMARK(BM_HourAtMaxWithGridAndChart)
     ->Iterations(1)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
+
+// Receives the key presses and notes how long each waited for the event loop.
+class KeyLatency : public QWidget {
+public:
+    std::mutex mutex;
+    std::deque<std::chrono::steady_clock::time_point> sent;
+    std::vector<double> waits_ms;
+
+protected:
+    void keyPressEvent(QKeyEvent*) override
+    {
+        auto now = std::chrono::steady_clock::now();
+        std::lock_guard lock(mutex);
+        if (sent.empty())
+            return;
+        waits_ms.push_back(std::chrono::duration<double, std::milli>(now - sent.front()).count());
+        sent.pop_front();
+    }
+};
+
+// The same hour while another thread presses a key every 10 ms: how long a key
+// press waits until the window answers it (the largest wait, and the 99th
+// percentile). The window should answer within 50 ms.
+void BM_KeyPressDuringHourAtMax(benchmark::State& state)
+{
+    HourRig rig;
+    KeyLatency receiver;
+    std::vector<double> waits;
+    for (auto _ : state) {
+        std::atomic<bool> running{true};
+        std::thread presser([&] {
+            while (running) {
+                {
+                    std::lock_guard lock(receiver.mutex);
+                    receiver.sent.push_back(std::chrono::steady_clock::now());
+                }
+                QCoreApplication::postEvent(
+                    &receiver, new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a"));
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        });
+        rig.run("60");
+        running = false;
+        presser.join();
+        QApplication::processEvents();
+    }
+    waits = receiver.waits_ms;
+    std::sort(waits.begin(), waits.end());
+    state.counters["presses"] = static_cast<double>(waits.size());
+    state.counters["max_wait_ms"] = waits.empty() ? 0 : waits.back();
+    state.counters["p99_wait_ms"] =
+        waits.empty() ? 0 : waits[std::min(waits.size() - 1, waits.size() * 99 / 100)];
+}
+BENCHMARK(BM_KeyPressDuringHourAtMax)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // Ten curves as the trends panel holds them.
 struct TenCurves {

@@ -7,9 +7,11 @@
 #include "settings/settings_table.h"
 #include "simulation/capture.h"
 #include "simulation/run_controller.h"
+#include "simulation/run_settings.h"
 #include "simulation/sim_clock.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QLabel>
 #include <QTableWidget>
 
@@ -54,17 +56,23 @@ void BM_WindowRunCpuShare(benchmark::State& state)
     SystemClock clock;
     QTableWidget grid;
     QLabel start, end, now;
-    RunWindowHost host(clock, &grid, {nullptr, &start, nullptr, &end, nullptr, &now},
-                       RunWindowHost::Hooks{[] { return std::string("0.05"); }, nullptr, nullptr,
-                                            nullptr, nullptr});
     NullFlowPainter painter;
     NoFile file;
-    RunController controller(sheet, settings, messages, clock, host, painter, file);
+    RunController controller(sheet, messages, clock, painter, file);
+    RunWindowHost host(controller, &grid, {nullptr, &start, nullptr, &end, nullptr, &now});
+    RunSettings run = run_settings_of(settings);
+    run.process_time_text = "0.05";
+    run.icons = IconRule::Marked;
     double cpu = 0, wall = 0;
     for (auto _ : state) {
         double c0 = cpu_seconds();
         auto t0 = std::chrono::steady_clock::now();
-        controller.startpro();
+        QEventLoop loop;
+        QObject::connect(&host, &RunWindowHost::run_ended, &loop, &QEventLoop::quit);
+        if (controller.start(run)) {
+            host.drive();
+            loop.exec();
+        }
         wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         cpu += cpu_seconds() - c0;
     }

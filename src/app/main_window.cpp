@@ -90,7 +90,7 @@ MainWindow::MainWindow(AppContext& ctx, MainWindowOptions options)
     build_grid();
     build_status_bar();
     wire_editor();
-    wire_run(*this);
+    run_ = wire_run(*this);
     file_commands_ = wire_files(*this);
     wire_extras(*this);
     wire_export(*this);
@@ -521,6 +521,7 @@ void MainWindow::shutdown(bool from_exit)
     if (shut_down_)
         return;
     shut_down_ = true;
+    emit shutdown_begun();
     trap(ctx_.msg(), [&] {
         SettingsDialog* dialog = settings_dialog();
         if (!dialog->save_default_box()->isChecked())

@@ -27,6 +27,7 @@ class EditorCommands;
 class FileCommands;
 class ItemPictures;
 class PropertyDialogs;
+class RunCommands;
 class SettingsCommands;
 class SettingsDialog;
 class SplashWindow;
@@ -159,6 +160,9 @@ public:
     SettingsDialog* settings_dialog();
     bool has_settings_dialog() const;
 
+    // Start, Stop and the rest of the run.
+    RunCommands* run_commands() const { return run_; }
+
     // flowrig.ini: the one given in the options, else the default location.
     std::string settings_path() const;
 
@@ -188,6 +192,8 @@ signals:
     void help_requested(const QString& page);
     // Save as, Open and New leave the design as a file holds it, or empty.
     void design_clean();
+    // Shutdown has begun: a run in progress ends at its next check.
+    void shutdown_begun();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -223,6 +229,7 @@ private:
     QWidget* panel_strip_ = nullptr;
     QLabel* panels_[6] = {};
     QLabel* changed_panel_ = nullptr;
+    RunCommands* run_ = nullptr;
     QPointer<CalculatorWindow> calculator_;
     MenuActions menu_;
     ToolbarActions tools_;

@@ -1,13 +1,18 @@
 #include "app/run_commands.h"
 
 #include "app/main_window.h"
+#include "app/qt_services.h"
 #include "app/results_commands.h"
 #include "app/run_log_dock.h"
+#include "app/run_window_host.h"
+#include "app/settings_commands.h"
 #include "editor/canvas.h"
 #include "editor/design_editor.h"
 #include "model/report_error.h"
 #include "settings/private_profile.h"
+#include "settings/settings_table.h"
 #include "settings/ui/settings_dialog.h"
+#include "simulation/capture.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -15,52 +20,26 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QStyle>
+#include <QTimer>
 #include <QToolBar>
 
 namespace flowrig {
 
-RunCommands::RunCommands(MainWindow& w)
-    : QObject(&w), window_(w), clock_(w.context().clock ? *w.context().clock : own_clock_),
-      host_(clock_, w.grid(),
-            {w.status_panel(1), w.status_panel(2), w.status_panel(3), w.status_panel(4),
-             w.status_panel(5), w.status_panel(6)},
-            hooks(), 1.0, this),
-      painter_(*w.canvas(), w.editor().draw()),
-      session_(w.editor().run_tables(), w.editor().settings(), w.context().msg(), clock_, host_,
-               painter_, file_)
+RunCommands::RunCommands(RunSession& session, RunWindowHost& host, RunLogDock& log_dock,
+                         const SettingsTable& settings, RunControls controls,
+                         std::string settings_path, Messages& messages, QObject* parent)
+    : QObject(parent), session_(session), host_(host), log_dock_(log_dock), settings_(settings),
+      settings_path_(std::move(settings_path)), messages_(messages)
 {
     setObjectName("window_run");
-    connect(&host_, &RunWindowHost::progress, this, &RunCommands::progress);
+    connect(&host_, &RunWindowHost::progressed, this, &RunCommands::progress);
+    connect(&host_, &RunWindowHost::run_ended, this, &RunCommands::run_ended);
     connect(this, &RunCommands::progress, this, &RunCommands::sync_controls);
-    log_dock_ = new RunLogDock(session_.log(), &w);
-    connect(this, &RunCommands::progress, log_dock_, &RunLogDock::sync);
-    build_menu();
-    build_toolbar();
+    connect(this, &RunCommands::progress, &log_dock_, &RunLogDock::sync);
+    build_menu(controls.functions);
+    build_toolbar(controls.toolbar);
     load_preferences();
     sync_controls();
-}
-
-RunWindowHost::Hooks RunCommands::hooks()
-{
-    MainWindow& w = window_;
-    RunWindowHost::Hooks h;
-    // The run reads the settings dialog's fields at every check, as the user may
-    // change them from the toolbar's Time button while it runs.
-    h.process_time_text = [&w] {
-        // Closing the window ends the program at once: a run in progress sees its
-        // time as over at the next check and returns without another step.
-        if (w.shutting_down())
-            return std::string("0");
-        return w.settings_dialog()->process_time_field()->text().toStdString();
-    };
-    h.set_process_time_text = [&w](const std::string& text) {
-        w.settings_dialog()->process_time_field()->setText(QString::fromStdString(text));
-    };
-    h.data_file_text = [&w] { return w.settings_dialog()->fields().data_file; };
-    // The design knows what is placed; the run fills the results grid from it.
-    h.icon_visible = [&w](int slot) { return w.editor().sheet().is_placed(slot); };
-    h.redraw_lines = [&w] { w.canvas()->redraw_connections(); };
-    return h;
 }
 
 const std::vector<double>& RunCommands::speeds()
@@ -76,9 +55,8 @@ QString RunCommands::speed_caption(double speed)
     return QString::number(speed) + QChar(0x00D7);
 }
 
-void RunCommands::build_menu()
+void RunCommands::build_menu(QMenu* menu)
 {
-    QMenu* menu = window_.findChild<QMenu*>("mnufunctions");
     if (!menu)
         return;
     menu->addSeparator()->setObjectName("mnuhyprun");
@@ -114,10 +92,11 @@ void RunCommands::build_menu()
     connect(log_tick_, &QAction::triggered, this, [this](bool on) { set_log_messages(on); });
 }
 
-void RunCommands::build_toolbar()
+void RunCommands::build_toolbar(QToolBar* bar)
 {
-    QToolBar* bar = window_.toolbar();
-    toolbar_pause_ = bar->addAction(window_.style()->standardIcon(QStyle::SP_MediaPause), "Pause");
+    if (!bar)
+        return;
+    toolbar_pause_ = bar->addAction(bar->style()->standardIcon(QStyle::SP_MediaPause), "Pause");
     toolbar_pause_->setObjectName("tblpause");
     toolbar_pause_->setToolTip("Pause");
     toolbar_pause_->setCheckable(true);
@@ -162,19 +141,38 @@ void RunCommands::start(bool step_once)
 {
     if (session_.running()) {
         if (step_once)
-            session_.step_once();
+            this->step_once();
         return;
     }
     emit about_to_start();
-    log_dock_->run_started();
+    log_dock_.run_started();
     emit running_changed(true);
     sync_controls();
-    session_.startpro(step_once);
+    RunSettings settings = run_settings_of(settings_);
+    // Closing the window ends the program at once: a run started then sees its
+    // time as over at its first check.
+    settings.process_time_text = shutting_down_ ? "0" : process_time_field_;
+    settings.data_file_text = data_file_field_;
+    if (!session_.start(settings)) {
+        run_ended();
+        return;
+    }
+    if (step_once)
+        session_.step_once();
+    host_.drive();
+}
+
+void RunCommands::run_ended()
+{
     sync_controls();
     emit running_changed(false);
 }
 
-void RunCommands::stop() { session_.request_stop(); }
+void RunCommands::stop()
+{
+    session_.request_stop();
+    host_.wake();
+}
 
 void RunCommands::set_paused(bool paused)
 {
@@ -182,6 +180,7 @@ void RunCommands::set_paused(bool paused)
         session_.pause();
     else
         session_.resume();
+    host_.wake();
     sync_controls();
 }
 
@@ -189,6 +188,7 @@ void RunCommands::step_once()
 {
     if (session_.running()) {
         session_.step_once();
+        host_.wake();
         sync_controls();
     } else {
         start(true);
@@ -198,6 +198,7 @@ void RunCommands::step_once()
 void RunCommands::set_speed(double speed)
 {
     session_.set_speed(speed);
+    host_.wake();
     sync_controls();
     save_preferences();
 }
@@ -212,7 +213,40 @@ void RunCommands::set_log_messages(bool log)
 void RunCommands::clear_data()
 {
     session_.clear_data();
-    log_dock_->sync();
+    log_dock_.sync();
+}
+
+void RunCommands::set_process_time_field(const QString& text)
+{
+    process_time_field_ = text.toStdString();
+    if (shutting_down_ || !session_.running())
+        return;
+    session_.set_process_time_text(process_time_field_);
+    host_.wake();
+}
+
+void RunCommands::set_data_file_field(const QString& text)
+{
+    data_file_field_ = text.toStdString();
+    if (session_.running())
+        session_.set_data_file_text(data_file_field_);
+}
+
+void RunCommands::settings_changed()
+{
+    if (!session_.running())
+        return;
+    trap(messages_, [&] {
+        session_.set_capture_interval(settings_.at(settings::kCaptureInterval));
+        session_.set_number_format(settings_.number_format());
+    });
+}
+
+void RunCommands::end_for_shutdown()
+{
+    shutting_down_ = true;
+    session_.set_process_time_text("0");
+    host_.wake();
 }
 
 namespace {
@@ -226,7 +260,7 @@ std::string speed_text(double speed)
 
 void RunCommands::load_preferences()
 {
-    PrivateProfile profile(window_.settings_path());
+    PrivateProfile profile(settings_path_);
     std::string speed = profile.get(kRunSection, kSpeedKey, "1");
     for (double s : speeds())
         if (QString::fromStdString(speed).compare(QString::fromStdString(speed_text(s)),
@@ -240,16 +274,68 @@ void RunCommands::save_preferences()
 {
     if (syncing_)
         return;
-    trap(window_.context().msg(), [&] {
-        PrivateProfile profile(window_.settings_path());
+    trap(messages_, [&] {
+        PrivateProfile profile(settings_path_);
         profile.write(kRunSection, kSpeedKey, speed_text(session_.speed()));
         profile.write(kRunSection, kLogKey, session_.log_messages_ticked() ? "1" : "0");
     });
 }
 
-void wire_run(MainWindow& window)
+namespace {
+
+// The run's parts in the window, in the order they depend on each other.
+class WindowRun : public QObject {
+public:
+    explicit WindowRun(MainWindow& w)
+        : QObject(&w), clock(w.context().clock ? *w.context().clock : own_clock),
+          painter(*w.canvas(), w.editor().draw()),
+          session(w.editor().run_tables(), w.context().msg(), clock, painter, file),
+          host(session, w.grid(),
+               {w.status_panel(1), w.status_panel(2), w.status_panel(3), w.status_panel(4),
+                w.status_panel(5), w.status_panel(6)}),
+          log_dock(new RunLogDock(session.log(), &w)),
+          commands(session, host, *log_dock, w.editor().settings(),
+                   RunControls{qobject_cast<QMenu*>(w.menu().mnustart->parent()), w.toolbar()},
+                   w.settings_path(), w.context().msg())
+    {
+    }
+
+    QtClock own_clock; // when the context brings no clock of its own
+    Clock& clock;
+    CanvasFlowPainter painter;
+    DiskResultsFile file;
+    RunSession session;
+    RunWindowHost host;
+    RunLogDock* log_dock;
+    RunCommands commands;
+};
+
+// The settings dialog's two fields that a run reads reach the run as they change.
+// A run's start, and its first check after the dialog closed, bring the dialog into
+// being, as reading its fields always has.
+void watch_settings_dialog(MainWindow& w, SettingsDialog& dialog, RunCommands& run)
 {
-    auto* run = new RunCommands(window);
+    QObject::connect(&dialog, &SettingsDialog::process_time_edited, &run,
+                     &RunCommands::set_process_time_field);
+    QObject::connect(&dialog, &SettingsDialog::data_file_edited, &run,
+                     &RunCommands::set_data_file_field);
+    QObject::connect(&dialog, &QObject::destroyed, &run, [&w, &run] {
+        QTimer::singleShot(0, &run, [&w, &run] {
+            if (run.session().running())
+                w.settings_dialog();
+        });
+    });
+    run.set_process_time_field(dialog.process_time_field()->text());
+    run.set_data_file_field(QString::fromStdString(dialog.fields().data_file));
+}
+
+} // namespace
+
+RunCommands* wire_run(MainWindow& window)
+{
+    auto* parts = new WindowRun(window);
+    RunCommands* run = &parts->commands;
+    MainWindow* w = &window;
     new ResultsCommands(window, *run);
     auto start = [run] { run->start(); };
     auto stop = [run] { run->stop(); };
@@ -264,12 +350,27 @@ void wire_run(MainWindow& window)
     // No undo or redo while a run goes on: it reads the design at every step.
     QObject::connect(run, &RunCommands::running_changed, &window.editor(),
                      &DesignEditor::set_running);
+    QObject::connect(&window.editor(), &DesignEditor::settings_changed, run,
+                     &RunCommands::settings_changed);
+    QObject::connect(&parts->host, &RunWindowHost::lines_redraw_requested, w,
+                     [w] { w->canvas()->redraw_connections(); });
+    QObject::connect(
+        &parts->host, &RunWindowHost::process_time_copied, w,
+        [w](const QString& text) { w->settings_dialog()->process_time_field()->setText(text); });
+    QObject::connect(run, &RunCommands::about_to_start, w, [w] {
+        if (!w->shutting_down())
+            w->settings_dialog();
+    });
+    QObject::connect(
+        &window.settings_commands(), &SettingsCommands::dialog_created, run,
+        [w, run](SettingsDialog* dialog) { watch_settings_dialog(*w, *dialog, *run); });
+    if (window.has_settings_dialog())
+        watch_settings_dialog(window, *window.settings_dialog(), *run);
+    QObject::connect(w, &MainWindow::shutdown_begun, run, &RunCommands::end_for_shutdown);
+    return run;
 }
 
-RunCommands* run_commands_of(MainWindow& window)
-{
-    return window.findChild<RunCommands*>("window_run", Qt::FindDirectChildrenOnly);
-}
+RunCommands* run_commands_of(MainWindow& window) { return window.run_commands(); }
 
 RunSession* run_controller_of(MainWindow& window)
 {

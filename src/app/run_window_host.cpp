@@ -1,56 +1,86 @@
 #include "app/run_window_host.h"
 
 #include "simulation/results_grid.h"
+#include "simulation/run_session.h"
+#include "simulation/scenario.h"
 
-#include <QCoreApplication>
-#include <QEventLoop>
+#include <QColor>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QTableWidget>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace flowrig {
 
-RunWindowHost::RunWindowHost(Clock& clock, QTableWidget* grid, std::array<QLabel*, 6> panels,
-                             Hooks hooks, double clock_rate, QObject* parent)
-    : QObject(parent), clock_(clock), grid_(grid), panels_(panels), hooks_(std::move(hooks)),
-      clock_rate_(clock_rate > 0 ? clock_rate : 1.0)
+RunWindowHost::RunWindowHost(RunSession& session, QTableWidget* grid, std::array<QLabel*, 6> panels,
+                             QObject* parent)
+    : QObject(parent), session_(session), grid_(grid), panels_(panels)
 {
-    wake_.setSingleShot(true);
-    wake_.setTimerType(Qt::PreciseTimer);
+    timer_.setSingleShot(true);
+    timer_.setTimerType(Qt::PreciseTimer);
+    connect(&timer_, &QTimer::timeout, this, &RunWindowHost::turn);
+    session_.set_observer(this);
 }
 
-void RunWindowHost::process_events(double due)
+void RunWindowHost::drive()
 {
-    double wait = (due - clock_.monotonic_seconds()) / clock_rate_;
-    if (wait <= 0) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    woken_ = false;
+    faults_.clear();
+    mark_faults();
+    arm();
+}
+
+void RunWindowHost::wake()
+{
+    if (!session_.running())
+        return;
+    // Inside a turn (a box of a step shows) the turn arms the timer when it ends.
+    woken_ = true;
+    if (!turning_)
+        timer_.start(0);
+}
+
+void RunWindowHost::turn()
+{
+    turning_ = true;
+    woken_ = false;
+    // The events before this turn may have changed the design.
+    session_.design_may_have_changed();
+    QElapsedTimer slice;
+    slice.start();
+    bool going = true;
+    while ((going = session_.step())) {
+        if (session_.yielded() || slice.elapsed() >= slice_ms_)
+            break;
+    }
+    turning_ = false;
+    if (going) {
+        session_.before_events();
+        arm();
+    } else
+        emit run_ended();
+}
+
+void RunWindowHost::arm()
+{
+    if (!session_.running())
+        return;
+    if (woken_) {
+        timer_.start(0);
         return;
     }
-    // The timer's event ends the wait when nothing else comes first. The overload of
-    // processEvents that takes milliseconds would not wait: it would spin.
-    wake_.start(static_cast<int>(std::min(std::ceil(wait * 1000.0), 3600000.0)));
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    wake_.stop();
+    const double due = session_.next_pass_due();
+    // Paused: the next pass comes with a command.
+    if (due == std::numeric_limits<double>::infinity())
+        return;
+    const double wait = session_.clock().real().real_seconds_until(due);
+    timer_.start(wait > 0 ? static_cast<int>(std::min(std::ceil(wait * 1000.0), 3600000.0)) : 0);
 }
 
-std::string RunWindowHost::process_time_text()
-{
-    return hooks_.process_time_text ? hooks_.process_time_text() : std::string("1");
-}
-
-void RunWindowHost::set_process_time_text(const std::string& text)
-{
-    if (hooks_.set_process_time_text)
-        hooks_.set_process_time_text(text);
-}
-
-std::string RunWindowHost::data_file_text()
-{
-    return hooks_.data_file_text ? hooks_.data_file_text() : std::string("c:\\data.dat");
-}
-
-void RunWindowHost::set_status(int panel, const std::string& text)
+void RunWindowHost::status(int panel, const std::string& text)
 {
     if (panel < 1 || panel > 6)
         return;
@@ -58,7 +88,7 @@ void RunWindowHost::set_status(int panel, const std::string& text)
         label->setText(QString::fromStdString(text));
 }
 
-void RunWindowHost::show_grid(const ResultsGrid& grid)
+void RunWindowHost::grid(const ResultsGrid& grid)
 {
     if (!grid_)
         return;
@@ -86,17 +116,49 @@ void RunWindowHost::show_grid(const ResultsGrid& grid)
             }
         }
     }
+    mark_faults();
 }
 
-bool RunWindowHost::icon_visible(int slot)
+void RunWindowHost::fault(int slot, FaultKind kind)
 {
-    return hooks_.icon_visible ? hooks_.icon_visible(slot) : true;
+    if (kind == FaultKind::None)
+        faults_.erase(slot);
+    else
+        faults_[slot] = kind;
+    mark_faults();
 }
 
-void RunWindowHost::redraw_lines()
+void RunWindowHost::mark_faults()
 {
-    if (hooks_.redraw_lines)
-        hooks_.redraw_lines();
+    if (!grid_ || (faults_.empty() && !marked_))
+        return;
+    marked_ = false;
+    for (int r = 0; r < grid_->rowCount(); ++r) {
+        QTableWidgetItem* item = grid_->item(r, 0);
+        if (!item)
+            continue;
+        std::optional<int> slot = item_slot_of_name(item->text().toStdString());
+        auto fault = slot ? faults_.find(*slot) : faults_.end();
+        if (fault != faults_.end()) {
+            item->setForeground(QColor(Qt::red));
+            item->setToolTip(QString(fault_name(fault->second)));
+            marked_ = true;
+        } else if (!item->toolTip().isEmpty()) {
+            item->setData(Qt::ForegroundRole, QVariant());
+            item->setToolTip(QString());
+        }
+    }
+}
+
+void RunWindowHost::process_time_field(const std::string& text)
+{
+    emit process_time_copied(QString::fromStdString(text));
+}
+
+void RunWindowHost::ended(const RunResult&, bool redraw_lines)
+{
+    if (redraw_lines)
+        emit lines_redraw_requested();
 }
 
 } // namespace flowrig

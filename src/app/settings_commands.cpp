@@ -43,6 +43,7 @@ SettingsDialog* SettingsCommands::dialog()
         dialog_ = new SettingsDialog(editor_, tools_, messages_, files_, &window_);
         connect_dialog(*dialog_);
         dialog_->load_settings_dialog();
+        emit dialog_created(dialog_);
     }
     return dialog_;
 }

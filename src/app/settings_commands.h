@@ -54,6 +54,8 @@ public:
 signals:
     // Apply chose a line style (the Draw menu's ticks follow).
     void line_style_changed();
+    // A dialog came into being and filled its fields (a run follows two of them).
+    void dialog_created(SettingsDialog* dialog);
 
 private:
     void connect_dialog(SettingsDialog& dialog);

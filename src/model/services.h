@@ -54,6 +54,9 @@ public:
     virtual ~Clock() = default;
     virtual WallTime wall_time() = 0;
     virtual double monotonic_seconds() = 0;
+    // Real seconds until this clock reads `monotonic`: the difference for a clock
+    // that keeps real time. A run in the window waits that long for its next step.
+    virtual double real_seconds_until(double monotonic) { return monotonic - monotonic_seconds(); }
 };
 
 // Pen styles of the canvas: 0 solid, 1 dash, 2 dot, 3 dash-dot, 6 inside solid.

@@ -11,70 +11,16 @@
 
 #include <charconv>
 #include <chrono>
+#include <cmath>
 #include <thread>
 
 namespace flowrig {
 namespace {
 
-// Time of day from the given start plus the seconds passed on a steady clock.
-class PacedClock : public Clock {
+// The runner shows nothing: the run skips its display refreshes.
+class HiddenObserver : public RunObserver {
 public:
-    explicit PacedClock(WallTime start) : start_(start), origin_(now()) {}
-    WallTime wall_time() override
-    {
-        SimulatedClock at(start_, origin_);
-        at.advance_to(now());
-        return at.wall_time();
-    }
-    double monotonic_seconds() override { return now(); }
-
-private:
-    static double now()
-    {
-        using namespace std::chrono;
-        return duration<double>(steady_clock::now().time_since_epoch()).count();
-    }
-    WallTime start_;
-    double origin_;
-};
-
-class RunnerHost : public RunHost {
-public:
-    RunnerHost(const Flowsheet& sheet, SimulatedClock* simulated, std::string minutes,
-               std::string data_file, const std::function<bool()>& between_steps)
-        : sheet_(sheet), simulated_(simulated), minutes_(std::move(minutes)),
-          data_file_(std::move(data_file)), between_steps_(between_steps)
-    {
-    }
-    std::function<void()> stop; // the session's Stop
-
-    void process_events(double due) override
-    {
-        if (between_steps_ && !between_steps_() && stop)
-            stop();
-        if (simulated_) {
-            simulated_->advance_to(due);
-            return;
-        }
-        using namespace std::chrono;
-        double wait = due - duration<double>(steady_clock::now().time_since_epoch()).count();
-        if (wait > 0)
-            std::this_thread::sleep_for(duration<double>(wait));
-    }
-    std::string process_time_text() override { return minutes_; }
-    void set_process_time_text(const std::string& text) override { minutes_ = text; }
-    std::string data_file_text() override { return data_file_; }
-    void set_status(int, const std::string&) override {}
-    void show_grid(const ResultsGrid&) override {}
-    bool icon_visible(int slot) override { return icon_shown_by_mark(sheet_, slot); }
-    void redraw_lines() override {}
-
-private:
-    const Flowsheet& sheet_;
-    SimulatedClock* simulated_;
-    std::string minutes_;
-    std::string data_file_;
-    const std::function<bool()>& between_steps_;
+    bool shows() const override { return false; }
 };
 
 std::string shortest(double value)
@@ -159,18 +105,16 @@ void HeadlessRunner::set_data_file(const std::string& path)
 }
 
 struct HeadlessRunner::Parts {
-    Parts(HeadlessRunner& runner)
-        : simulated(runner.start_), paced(runner.start_),
-          host(runner.sheet_, runner.realtime_ ? nullptr : &simulated, runner.minutes_,
-               runner.data_file_, runner.between_steps_),
-          session(runner.sheet_, runner.settings_, runner.messages_,
-                  runner.realtime_ ? static_cast<Clock&>(paced) : simulated, host, painter, file)
+    explicit Parts(HeadlessRunner& runner)
+        : session(runner.sheet_, runner.messages_,
+                  runner.realtime_ ? static_cast<Clock&>(system) : simulated, painter, file)
     {
-        host.stop = [this] { session.request_stop(); };
+        session.set_observer(&observer);
     }
+    // The real clock of the run: one that jumps to each due pass, or the system's.
     SimulatedClock simulated;
-    PacedClock paced;
-    RunnerHost host;
+    SystemClock system;
+    HiddenObserver observer;
     NullFlowPainter painter;
     DiskResultsFile file;
     RunController session;
@@ -182,7 +126,34 @@ HeadlessRunner::~HeadlessRunner() = default;
 int HeadlessRunner::run()
 {
     parts_ = std::make_unique<Parts>(*this);
-    result_ = parts_->session.startpro();
+    RunSession& session = parts_->session;
+    RunSettings settings = run_settings_of(settings_);
+    settings.process_time_text = minutes_;
+    settings.data_file_text = data_file_;
+    settings.start = start_;
+    settings.speed = 1.0;
+    settings.icons = IconRule::Marked;
+    session.set_scenario(scenario_);
+    // The run's own loop: from one due pass to the next, at once or (realtime) in
+    // step with the real clock.
+    if (session.start(settings)) {
+        while (session.step()) {
+            // Where the window lets its events run: a caller's no stops the run
+            // after its next step, as Stop does.
+            if (between_steps_ && !between_steps_())
+                session.request_stop();
+            const double due = session.next_pass_due();
+            if (realtime_) {
+                using namespace std::chrono;
+                double wait = due - parts_->system.monotonic_seconds();
+                if (std::isfinite(wait) && wait > 0)
+                    std::this_thread::sleep_for(duration<double>(wait));
+            } else if (std::isfinite(due)) {
+                parts_->simulated.advance_to(due);
+            }
+        }
+    }
+    result_ = session.result();
     return result_.ended_by == RunEnd::Refused ? kExitRefused : kExitRan;
 }
 
@@ -190,6 +161,12 @@ const RunHistory& HeadlessRunner::history() const
 {
     static const RunHistory none;
     return parts_ ? parts_->session.history() : none;
+}
+
+const std::vector<FiredEvent>& HeadlessRunner::fired() const
+{
+    static const std::vector<FiredEvent> none;
+    return parts_ ? parts_->session.fired() : none;
 }
 
 std::optional<CaptureFailure> HeadlessRunner::capture_failure() const

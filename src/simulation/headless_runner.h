@@ -51,6 +51,9 @@ public:
     // Asked between the steps, where the window lets its events run; false stops the
     // run after its next step, as Stop does (the Python module's Ctrl+C).
     void set_between_steps(std::function<bool()> go_on) { between_steps_ = std::move(go_on); }
+    // The scenario the run plays (checked against the design by the caller).
+    void set_scenario(std::optional<Scenario> scenario) { scenario_ = std::move(scenario); }
+    bool plays_scenario() const { return scenario_.has_value(); }
     // kExitRan, or kExitRefused when the start checks refused the design.
     int run();
 
@@ -62,6 +65,8 @@ public:
     // Every step's values, and the first capture that could not be written.
     const RunHistory& history() const;
     std::optional<CaptureFailure> capture_failure() const;
+    // The scenario's events as they fired.
+    const std::vector<FiredEvent>& fired() const;
 
     // The process time as the run takes it: a text whose leading number is minutes.
     const std::string& minutes_text() const { return minutes_; }
@@ -87,6 +92,7 @@ private:
     WallTime start_;
     bool realtime_ = false;
     std::function<bool()> between_steps_;
+    std::optional<Scenario> scenario_;
 };
 
 // The values the run's JSON reports, in the results grid's order.

@@ -22,12 +22,12 @@ double ProcessClock::monotonic_seconds()
     return own_time_ ? process_ : real_.monotonic_seconds();
 }
 
-void ProcessClock::begin()
+void ProcessClock::begin(const std::optional<WallTime>& start)
 {
-    start_wall_ = real_.wall_time();
+    start_wall_ = start ? *start : real_.wall_time();
     start_ = real_.monotonic_seconds();
     paused_ = false;
-    own_time_ = speed_ != 1.0;
+    own_time_ = speed_ != 1.0 || start.has_value();
     // A run on its own time counts from 0, as the headless runner's clock does, so
     // that the step times and the minutes passed are exact whatever the real clock
     // read at the start.

@@ -2,6 +2,8 @@
 
 #include "model/services.h"
 
+#include <optional>
+
 namespace flowrig {
 
 // The one clock a run reads. At 1x, until the run is paused or its speed changed,
@@ -22,8 +24,9 @@ public:
 
     Clock& real() { return real_; }
 
-    // At the start of a run: the run's process time begins at the real clock's.
-    void begin();
+    // At the start of a run: the run's process time begins at the real clock's. A
+    // run given its time of day keeps its own process time from that time.
+    void begin(const std::optional<WallTime>& start = std::nullopt);
     void set_speed(double speed);
     double speed() const { return speed_; }
     void pause();

@@ -30,6 +30,8 @@ std::string results_csv(const RunHistory& history)
         out += ',';
         out += csv_field(s.name);
     }
+    if (history.event_column())
+        out += ",events";
     out += "\r\n";
     out.reserve(out.size() + history.row_count() * (10 + series.size() * 12));
     char buf[64];
@@ -44,6 +46,10 @@ std::string results_csv(const RunHistory& history)
             auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
             if (ec == std::errc())
                 out.append(buf, end);
+        }
+        if (history.event_column()) {
+            out += ',';
+            out += csv_field(history.events_at(history.seconds(row)));
         }
         out += "\r\n";
     }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 namespace flowrig {
 
@@ -30,6 +31,43 @@ std::optional<int> picture_decimals(std::string_view picture)
 std::string picture_for(int decimals)
 {
     return "##." + std::string(static_cast<size_t>(decimals), '0');
+}
+
+char* fixed_chars(char* first, char* last, double value, int decimals)
+{
+    static constexpr double kScale[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+    if (decimals >= 0 && decimals <= 8 && value >= 0 && value < 1e15 / kScale[decimals]) {
+        // value x 10^decimals is within half a unit in the last place of the exact
+        // product, so its rounding to a whole number is that of the exact product
+        // unless it lies next to a half: those go the general way.
+        const double scaled = value * kScale[decimals];
+        const double whole = std::floor(scaled);
+        const double fraction = scaled - whole;
+        const double margin = scaled * 0x1p-50 + 0x1p-1000;
+        if (std::fabs(fraction - 0.5) > margin) {
+            unsigned long long digits =
+                static_cast<unsigned long long>(whole) + (fraction > 0.5 ? 1 : 0);
+            char reversed[24];
+            int n = 0;
+            do {
+                reversed[n++] = static_cast<char>('0' + digits % 10);
+                digits /= 10;
+            } while (digits != 0);
+            while (n < decimals + 1)
+                reversed[n++] = '0';
+            if (last - first < n + 1)
+                return nullptr;
+            char* out = first;
+            for (int i = n - 1; i >= 0; --i) {
+                if (i == decimals - 1)
+                    *out++ = '.';
+                *out++ = reversed[i];
+            }
+            return out;
+        }
+    }
+    auto [end, ec] = std::to_chars(first, last, value, std::chars_format::fixed, decimals);
+    return ec == std::errc() ? end : nullptr;
 }
 
 namespace {
@@ -58,10 +96,9 @@ Picture parse_picture(std::string_view picture)
 void format_into(std::string& out, double value, const Picture& picture)
 {
     char buf[400];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, std::fabs(value),
-                                   std::chars_format::fixed, picture.decimals);
+    char* end = fixed_chars(buf, buf + sizeof buf, std::fabs(value), picture.decimals);
     out.clear();
-    if (ec != std::errc()) {
+    if (!end) {
         out = "#";
         return;
     }
@@ -244,6 +281,178 @@ void ResultsGrid::refresh(const Flowsheet& sheet, const std::function<bool(int)>
                 break;
             }
             ++row;
+        }
+    }
+}
+
+} // namespace flowrig
+
+namespace flowrig {
+
+void GridRefresher::layout(const Flowsheet& sheet, const std::function<bool(int)>& visible,
+                           std::string_view picture)
+{
+    static constexpr Kind kOrder[] = {Kind::Flowmeter, Kind::Pump, Kind::Vessel, Kind::DivertValve,
+                                      Kind::ControlValve};
+    entries_.clear();
+    const Picture pic = parse_picture(picture);
+    decimals_ = pic.decimals;
+    min_whole_ = pic.min_whole;
+    int row = 2;
+    for (Kind kind : kOrder) {
+        const KindInfo& info = kind_info(kind);
+        int count = sheet.count(kind);
+        for (int n = 0; n < count && n < kSlotsPerKind; ++n) {
+            int s = info.slot_base + n;
+            if (!visible(s))
+                continue;
+            auto value = [&](int c, int a) {
+                Entry e;
+                e.row = row;
+                e.column = c;
+                e.cell = &sheet.at(a, s);
+                entries_.push_back(std::move(e));
+            };
+            auto text = [&](int c, std::string t) {
+                Entry e;
+                e.row = row;
+                e.column = c;
+                e.text = std::move(t);
+                entries_.push_back(std::move(e));
+            };
+            auto links = [&](int c, int kind_attr) {
+                std::string t;
+                kind_and_number_into(t, sheet.at(kind_attr, s), sheet.at(kind_attr + 1, s));
+                text(c, std::move(t));
+            };
+            auto cell_text = [&](int c, int a) {
+                std::string t;
+                cell_text_into(t, sheet.at(a, s));
+                text(c, std::move(t));
+            };
+            std::string name(info.name);
+            name += ' ';
+            append_cell_text(name, Cell(n));
+            text(GridColumn::kItem, std::move(name));
+            value(GridColumn::kFlowIn, attr::kFlowIn);
+            switch (kind) {
+            case Kind::Flowmeter:
+                value(GridColumn::kFlowOut, attr::kFlowOut);
+                cell_text(GridColumn::kItemIn, attr::kInputKind);
+                cell_text(GridColumn::kItemOut, attr::kOutputKind);
+                break;
+            case Kind::Vessel:
+                value(GridColumn::kVolume, attr::kVesselVolume);
+                value(GridColumn::kLevel, attr::kVesselLevel);
+                [[fallthrough]];
+            case Kind::Pump:
+            case Kind::ControlValve:
+                value(GridColumn::kFlowOut, attr::kFlowOut);
+                links(GridColumn::kItemIn, attr::kInputKind);
+                links(GridColumn::kItemOut, attr::kOutputKind);
+                break;
+            case Kind::DivertValve:
+                value(GridColumn::kFlowOut, attr::kDivertOutput1Flow);
+                value(GridColumn::kFlowOut2, attr::kDivertOutput2Flow);
+                links(GridColumn::kItemIn, attr::kInputKind);
+                links(GridColumn::kItemOut, attr::kOutputKind);
+                links(GridColumn::kItemOut2, attr::kOutput2Kind);
+                break;
+            }
+            ++row;
+        }
+    }
+    values_.clear();
+    unsure_.clear();
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        if (!entries_[i].cell)
+            continue;
+        values_.push_back(i);
+        // A run writes numbers only: a cell that holds one now always will.
+        if (!entries_[i].cell->is_number())
+            unsure_.push_back(i);
+    }
+    texts_unknown_ = entries_.size() - values_.size();
+}
+
+void GridRefresher::check(const ResultsGrid& grid) const
+{
+    const int rows = grid.row_count();
+    const std::size_t past = static_cast<std::size_t>(
+        std::partition_point(entries_.begin(), entries_.end(),
+                             [rows](const Entry& e) { return e.row < rows; }) -
+        entries_.begin());
+    // A value that is a text beyond the range of a double stops the refresh there.
+    for (std::size_t i : unsure_) {
+        if (i >= past)
+            break;
+        const Cell& c = *entries_[i].cell;
+        if (c.is_text())
+            parse_number(c.text_value());
+    }
+    if (past < entries_.size())
+        throw RunError(err::kOutOfBounds);
+}
+
+void GridRefresher::forget()
+{
+    for (Entry& e : entries_)
+        e.known = false;
+    texts_unknown_ = entries_.size() - values_.size();
+}
+
+void GridRefresher::refresh(ResultsGrid& grid)
+{
+    const int rows = grid.row_count();
+    const Picture pic{decimals_, min_whole_};
+    // Once every text is in the grid, only the values can change.
+    if (texts_unknown_ == 0) {
+        for (std::size_t i : values_) {
+            Entry& e = entries_[i];
+            const Cell& c = *e.cell;
+            if (c.is_number()) {
+                const double number = c.number_value();
+                if (e.known && std::memcmp(&number, &e.shown, sizeof number) == 0)
+                    continue;
+                format_into(
+                    grid.cells_[static_cast<size_t>(e.row * ResultsGrid::kColumns + e.column)],
+                    number, pic);
+                e.shown = number;
+                e.known = true;
+            } else {
+                e.known = false;
+                value_into(
+                    grid.cells_[static_cast<size_t>(e.row * ResultsGrid::kColumns + e.column)], c,
+                    pic);
+            }
+        }
+        return;
+    }
+    for (Entry& e : entries_) {
+        // The items no longer fit the rows of the set-up.
+        if (e.row >= rows)
+            throw RunError(err::kOutOfBounds);
+        std::string& out =
+            grid.cells_[static_cast<size_t>(e.row * ResultsGrid::kColumns + e.column)];
+        if (!e.cell) {
+            if (!e.known) {
+                out = e.text;
+                e.known = true;
+                --texts_unknown_;
+            }
+            continue;
+        }
+        const Cell& c = *e.cell;
+        if (c.is_number()) {
+            const double number = c.number_value();
+            if (e.known && std::memcmp(&number, &e.shown, sizeof number) == 0)
+                continue;
+            format_into(out, number, pic);
+            e.shown = number;
+            e.known = true;
+        } else {
+            e.known = false;
+            value_into(out, c, pic);
         }
     }
 }

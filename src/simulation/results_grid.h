@@ -14,6 +14,12 @@ namespace flowrig {
 // for a value below 1 (0.5 -> ".50"), a "0" before the point forces a digit.
 std::string format_number(double value, std::string_view picture);
 
+// std::to_chars(first, last, value, fixed, decimals) for a value that is not
+// negative: the same characters, with the values a run shows (well inside the range
+// of whole numbers a double holds exactly) written without the general algorithm.
+// The end of the characters, or nullptr when they do not fit.
+char* fixed_chars(char* first, char* last, double value, int decimals);
+
 // The count of decimals of a picture "##.00" ... "##.000000"; nothing for a text
 // that is no such picture.
 std::optional<int> picture_decimals(std::string_view picture);
@@ -58,11 +64,48 @@ public:
     void clear(int rows);
 
 private:
+    friend class GridRefresher;
     std::string& at(int row, int column);
 
     int rows_ = 0;
     std::vector<std::string> cells_;
     std::vector<int> widths_ = std::vector<int>(kColumns, 0);
+};
+
+// A run's refresh of the grid after each step: the same cells as
+// ResultsGrid::refresh, but what does not change from one step to the next is kept:
+// which items have rows, their names and links (laid out again when the design may
+// have changed), and each value's text while its number stays the same.
+class GridRefresher {
+public:
+    // The rows of the items shown, in the order `refresh` gives them.
+    void layout(const Flowsheet& sheet, const std::function<bool(int slot)>& visible,
+                std::string_view picture);
+    // The grid was set up or cleared: every cell is written again.
+    void forget();
+    // As grid.refresh(sheet, visible, picture) with the layout's arguments: error 9
+    // after the rows that fit when the items no longer fit the rows.
+    void refresh(ResultsGrid& grid);
+    // The error that refresh would raise now, without writing the grid.
+    void check(const ResultsGrid& grid) const;
+
+private:
+    // One cell the refresh writes, in the order it writes them: a text of the
+    // design, or a value the run changes.
+    struct Entry {
+        int row = 0;
+        int column = 0;
+        const Cell* cell = nullptr; // a value's cell; none for a text
+        std::string text;
+        double shown = 0;   // the number a value's text shows
+        bool known = false; // the grid holds this entry's text now
+    };
+    std::vector<Entry> entries_;
+    std::vector<std::size_t> values_; // the entries that are values
+    std::vector<std::size_t> unsure_; // values whose cells held no number at the layout
+    std::size_t texts_unknown_ = 0;   // texts not written since the layout or the clearing
+    int decimals_ = 0;
+    int min_whole_ = 0;
 };
 
 // The header texts of columns 0 to 8.

@@ -78,6 +78,10 @@ void RunHistory::begin(const Flowsheet& sheet, const std::function<bool(int)>& v
                                                     quantity_name(kind, q)});
         }
     }
+    source_ = &sheet;
+    cells_.clear();
+    for (const HistorySeries& h : series_)
+        cells_.push_back(&sheet.at(h.attribute, h.slot));
     std::size_t rows =
         static_cast<std::size_t>(std::clamp<std::int64_t>(expected_steps, 1, kKeptRows));
     times_.reserve(rows);
@@ -99,14 +103,35 @@ void RunHistory::record(std::int64_t seconds, const Flowsheet& sheet)
         times_[at] = seconds;
     }
     double* row = values_.data() + at * columns;
-    for (std::size_t i = 0; i < columns; ++i)
-        row[i] = number_of(sheet.at(series_[i].attribute, series_[i].slot));
+    if (&sheet == source_) {
+        for (std::size_t i = 0; i < columns; ++i)
+            row[i] = number_of(*cells_[i]);
+    } else {
+        for (std::size_t i = 0; i < columns; ++i)
+            row[i] = number_of(sheet.at(series_[i].attribute, series_[i].slot));
+    }
     ++recorded_;
+}
+
+void RunHistory::note_event(std::int64_t seconds, const std::string& text)
+{
+    std::string& at = events_[seconds];
+    if (!at.empty())
+        at += "; ";
+    at += text;
+}
+
+std::string RunHistory::events_at(std::int64_t seconds) const
+{
+    auto it = events_.find(seconds);
+    return it == events_.end() ? std::string() : it->second;
 }
 
 void RunHistory::clear()
 {
     series_.clear();
+    cells_.clear();
+    source_ = nullptr;
     values_.clear();
     times_.clear();
     values_.shrink_to_fit();
@@ -114,6 +139,8 @@ void RunHistory::clear()
     rows_ = 0;
     first_ = 0;
     recorded_ = 0;
+    event_column_ = false;
+    events_.clear();
     ++generation_;
 }
 

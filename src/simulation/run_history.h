@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,13 @@ public:
     // The values after the step due at `seconds` of process time.
     void record(std::int64_t seconds, const Flowsheet& sheet);
     void clear();
+    // A run that plays a scenario keeps what fired before each step, for the CSV's
+    // last column "events".
+    void set_event_column(bool on) { event_column_ = on; }
+    bool event_column() const { return event_column_; }
+    void note_event(std::int64_t seconds, const std::string& text);
+    // What fired before the step at `seconds`, "; " between events; "" for none.
+    std::string events_at(std::int64_t seconds) const;
 
     const std::vector<HistorySeries>& series() const { return series_; }
     // The index of a series, or -1.
@@ -67,12 +75,16 @@ private:
     std::size_t kept_limit() const { return static_cast<std::size_t>(kKeptRows); }
 
     std::vector<HistorySeries> series_;
+    std::vector<const Cell*> cells_; // each series' cell in `source_`
+    const Flowsheet* source_ = nullptr;
     std::vector<double> values_;
     std::vector<std::int64_t> times_;
     std::size_t rows_ = 0;
     std::size_t first_ = 0;
     std::uint64_t recorded_ = 0;
     std::uint64_t generation_ = 0;
+    bool event_column_ = false;
+    std::map<std::int64_t, std::string> events_;
 };
 
 } // namespace flowrig

@@ -8,40 +8,7 @@
 
 namespace flowrig {
 
-class ResultsGrid;
 struct DrawSettings;
-
-// What a run needs from the program around it. The window fills it with its event
-// loop, status bar, grid widget and settings dialog; the headless runner with a
-// simulated clock and plain values.
-class RunHost {
-public:
-    virtual ~RunHost() = default;
-
-    // Let pending events run (Stop, repaints, dialogs). When nothing is pending the
-    // host may sleep until the monotonic time `due` (the next step) or the next
-    // event, whichever comes first; it must not spin.
-    virtual void process_events(double due) = 0;
-
-    // The process-time field of the settings dialog, read at every check of a run.
-    virtual std::string process_time_text() = 0;
-    // A run copies the applied process time into that field first.
-    virtual void set_process_time_text(const std::string& text) = 0;
-    // The data-file field of the settings dialog: the results data file, as typed.
-    virtual std::string data_file_text() = 0;
-
-    // Status panels 2, 4 and 6 (start, end and current time).
-    virtual void set_status(int panel, const std::string& text) = 0;
-    // Show the grid model after its set-up, after each refresh and after clear data.
-    virtual void show_grid(const ResultsGrid& grid) = 0;
-    // Whether the icon of the item in `slot` is shown; only those get a grid row.
-    virtual bool icon_visible(int slot) = 0;
-    // Clear the canvas drawing and draw every connection line grey (after a run).
-    virtual void redraw_lines() = 0;
-    // The run's log and history have moved on (after each shown step, at the
-    // start and end of a run, after clear data).
-    virtual void show_progress() {}
-};
 
 // Colouring of the connection lines by their flow.
 class FlowPainter {

@@ -145,6 +145,8 @@ CsvReading read_results_csv(std::string_view text, std::string label)
     RunRecord r;
     r.label = std::move(label);
     std::vector<std::string> fields;
+    // A run that played a scenario says in a last column what fired: no value.
+    bool events = false;
     std::size_t line_number = 0;
     std::size_t at = 0;
     while (at < text.size()) {
@@ -162,16 +164,22 @@ CsvReading read_results_csv(std::string_view text, std::string label)
         if (line_number == 1) {
             if (fields.empty() || fields[0] != "time")
                 return refused(1, "the first column is not \"time\": this is not a results file");
+            events = fields.size() > 2 && fields.back() == "events";
+            if (events)
+                fields.pop_back();
             if (fields.size() < 2)
                 return refused(1, "the file holds no values");
             for (std::size_t i = 1; i < fields.size(); ++i)
                 r.series.push_back(RecordedSeries{fields[i], {}});
             continue;
         }
-        if (fields.size() != r.series.size() + 1)
+        const std::size_t columns = r.series.size() + 1 + (events ? 1 : 0);
+        if (fields.size() != columns)
             return refused(line_number, "it has " + std::to_string(fields.size()) +
                                             " fields where the header has " +
-                                            std::to_string(r.series.size() + 1));
+                                            std::to_string(columns));
+        if (events)
+            fields.pop_back();
         std::optional<std::int64_t> seconds = seconds_of(fields[0]);
         if (!seconds)
             return refused(line_number, "\"" + fields[0] + "\" is not a time as HH:MM:SS");

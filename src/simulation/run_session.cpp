@@ -4,7 +4,9 @@
 #include "model/report_error.h"
 #include "model/run_error.h"
 
+#include <charconv>
 #include <cmath>
+#include <limits>
 
 namespace flowrig {
 
@@ -17,6 +19,8 @@ int whole_twips(double value)
         throw RunError(err::kOverflow);
     return static_cast<int>(r);
 }
+
+constexpr double kNever = std::numeric_limits<double>::infinity();
 
 } // namespace
 
@@ -31,12 +35,14 @@ const char* session_state_name(SessionState state)
     return "";
 }
 
-RunSession::RunSession(Flowsheet& sheet, const SettingsTable& settings, Messages& messages,
-                       Clock& clock, RunHost& host, FlowPainter& painter, ResultsFile& results_file)
-    : sheet_(sheet), settings_(settings), messages_(messages), run_messages_(*this), host_(host),
-      clock_(clock), steps_(sheet, run_messages_, painter, clock_, state_), capture_(results_file)
+RunSession::RunSession(Flowsheet& sheet, Messages& messages, Clock& clock, FlowPainter& painter,
+                       ResultsFile& results_file)
+    : sheet_(sheet), messages_(messages), run_messages_(*this), clock_(clock),
+      plan_(sheet, run_messages_, painter, clock_, state_), capture_(results_file)
 {
 }
+
+void RunSession::set_observer(RunObserver* observer) { observer_ = observer ? observer : &none_; }
 
 MsgAnswer RunSession::RunMessages::show(std::string_view text, std::string_view title, MsgIcon icon,
                                         MsgButtons buttons)
@@ -44,7 +50,10 @@ MsgAnswer RunSession::RunMessages::show(std::string_view text, std::string_view 
     RunSession& s = session_;
     if (!s.logs_messages())
         return s.messages_.show(text, title, icon, buttons);
-    s.log_.add(s.step_count_, s.item_label(s.state_.current_slot), std::string(text));
+    std::string item = s.item_label(s.state_.current_slot);
+    std::string message(text);
+    s.log_.add(s.step_count_, item, message);
+    s.observer_->message(item, message);
     return buttons == MsgButtons::YesNo ? MsgAnswer::No : MsgAnswer::Ok;
 }
 
@@ -60,37 +69,61 @@ std::string RunSession::item_label(int slot) const
     return std::string(kind_name(kind_of_slot(slot))) + " " + std::to_string(number_of_slot(slot));
 }
 
-RunResult RunSession::startpro(bool paused_after_first_step)
+bool RunSession::icon_shown(int slot) const
 {
-    // The run lets events through; a Start among them would nest a second run in
-    // this one, so it is ignored instead.
-    if (running())
-        return RunResult{};
-    if (!start())
-        return result_;
-    pause_after_step_ = paused_after_first_step;
-    while (step()) {
-    }
-    return result_;
+    return settings_.icons == IconRule::Marked ? icon_shown_by_mark(sheet_, slot)
+                                               : sheet_.is_placed(slot);
 }
 
-bool RunSession::start()
+std::vector<int> RunSession::shown_items() const
+{
+    static constexpr Kind kOrder[] = {Kind::Flowmeter, Kind::Pump, Kind::Vessel, Kind::DivertValve,
+                                      Kind::ControlValve};
+    std::vector<int> items;
+    for (Kind kind : kOrder)
+        for (int n = 0; n < sheet_.count(kind) && n < kSlotsPerKind; ++n)
+            if (icon_shown(slot_of(kind, n)))
+                items.push_back(slot_of(kind, n));
+    return items;
+}
+
+void RunSession::lay_out_grid()
+{
+    grid_items_ = shown_items();
+    grid_rows_.layout(
+        sheet_, [this](int slot) { return icon_shown(slot); }, settings_.number_format);
+}
+
+void RunSession::set_number_format(const std::string& picture)
+{
+    settings_.number_format = picture;
+    if (running())
+        lay_out_grid();
+}
+
+bool RunSession::start(const RunSettings& settings)
 {
     if (running())
         return false;
     result_ = RunResult{};
     result_.ended_by = RunEnd::Error;
     session_state_ = SessionState::Running;
+    settings_ = settings;
     user_stop_ = false;
     pause_after_step_ = false;
     step_once_ = false;
     redraw_at_end_ = false;
     ending_box_.clear();
     last_display_ = -1e300;
+    display_behind_ = false;
+    time_behind_ = false;
     last_step_ = 0;
+    waiting_ = false;
+    yielded_ = false;
+    next_due_ = -kNever; // the first pass is due at once
     bool go = false;
     trap(messages_, [&] {
-        begin_run();
+        begin_run(settings);
         go = true;
     });
     if (!go || result_.ended_by == RunEnd::Refused) {
@@ -122,15 +155,21 @@ const char* RunSession::check_positions(int& start_slot)
     return nullptr;
 }
 
-void RunSession::begin_run()
+void RunSession::begin_run(const RunSettings& settings)
 {
     state_.stop_requested = false;
     state_.stop_message.clear();
     state_.current_slot = -1;
-    if (settings_.applied())
-        host_.set_process_time_text(settings_.at(settings::kProcessTime).text());
-    double minutes = leading_number(host_.process_time_text());
-    clock_.begin();
+    process_time_text_ = settings.process_time_text;
+    data_file_text_ = settings.data_file_text;
+    if (settings.speed)
+        clock_.set_speed(*settings.speed);
+    if (settings.applied) {
+        process_time_text_ = settings.process_time.text();
+        observer_->process_time_field(process_time_text_);
+    }
+    double minutes = leading_number(process_time_text_);
+    clock_.begin(settings.start);
     WallTime start = clock_.wall_time();
     result_.start = start;
     state_.run_start_minute = start.minute;
@@ -140,9 +179,10 @@ void RunSession::begin_run()
     step_count_ = 1;
     capture_counter_ = 0;
 
-    grid_.setup(sheet_.grid_row_count(),
-                whole_twips(settings_.at(settings::kCellWidth).leading_number()));
-    host_.show_grid(grid_);
+    grid_.setup(sheet_.grid_row_count(), whole_twips(settings.cell_width.leading_number()));
+    grid_rows_.forget();
+    grid_behind_ = false;
+    observer_->grid(grid_);
 
     if (const char* refusal = check_positions(start_slot_)) {
         messages_.plain(refusal);
@@ -150,18 +190,25 @@ void RunSession::begin_run()
         return;
     }
 
+    plan_.compile();
+    plan_.clear_faults();
+    next_event_ = 0;
+    ramps_.clear();
+    fired_.clear();
+    lay_out_grid();
     state_.elapsed_minutes = 0.0;
     WallTime now = clock_.wall_time();
-    host_.set_status(2, time_text(now));
-    host_.set_status(4, end_time_text(end_, now.second));
+    observer_->status(2, time_text(now));
+    observer_->status(4, end_time_text(end_, now.second));
 
     double expected = minutes * 60.0 + 1.0;
     history_.begin(
-        sheet_, [this](int slot) { return host_.icon_visible(slot); },
+        sheet_, [this](int slot) { return icon_shown(slot); },
         expected >= 1.0 && expected < RunHistory::kKeptRows ? static_cast<std::int64_t>(expected)
                                                             : RunHistory::kKeptRows);
+    history_.set_event_column(scenario_.has_value());
     capture_.begin_run();
-    host_.show_progress();
+    observer_->progress();
 }
 
 bool RunSession::step()
@@ -170,7 +217,9 @@ bool RunSession::step()
         return false;
     bool going = false;
     try {
-        going = pass();
+        going = !waiting_ || after_wait();
+        if (going)
+            going = before_wait();
     } catch (const RunError& e) {
         // The error leaves the run; its box comes now, or after the run when the
         // run's messages go to the log.
@@ -185,6 +234,8 @@ bool RunSession::step()
 
 bool RunSession::display_due()
 {
+    if (!observer_->shows())
+        return false;
     double speed = clock_.speed();
     if (clock_.follows_real() || (speed != ProcessClock::kMax && speed <= 1.0))
         return true;
@@ -195,9 +246,11 @@ bool RunSession::display_due()
     return true;
 }
 
-bool RunSession::pass()
+// The part of a pass before it waits for its step: the checks, the clock's reading
+// and the end-time check. The step itself runs after the wait, in the next pass.
+bool RunSession::before_wait()
 {
-    if (!(state_.elapsed_minutes < leading_number(host_.process_time_text()))) {
+    if (!(state_.elapsed_minutes < leading_number(process_time_text_))) {
         redraw_at_end_ = true;
         end(RunEnd::Time);
         return false;
@@ -207,59 +260,92 @@ bool RunSession::pass()
         end(RunEnd::Stop);
         return false;
     }
-    const bool show = display_due();
-    const double due = start_time_ + static_cast<double>(step_count_);
+    show_ = display_due();
+    due_ = start_time_ + static_cast<double>(step_count_);
     if (step_once_ && session_state_ == SessionState::Paused) {
         step_once_ = false;
-        clock_.advance_to(due);
+        clock_.advance_to(due_);
     }
     WallTime wall = clock_.wall_time();
-    if (show)
-        host_.set_status(6, time_text(wall));
-    // One reading of the clock per pass: the step below is due by the same
+    if (show_) {
+        observer_->status(6, time_text(wall));
+        time_behind_ = false;
+    }
+    // One reading of the clock per pass: the step after the wait is due by the same
     // reading that measured the elapsed minutes, as in a loop that never waits.
-    const double clock_now = clock_.monotonic_seconds();
-    state_.elapsed_minutes = (clock_now - start_time_) / 60.0;
+    clock_now_ = clock_.monotonic_seconds();
+    state_.elapsed_minutes = (clock_now_ - start_time_) / 60.0;
     if (wall.hour == end_.hour && wall.minute == end_.minute && wall.second >= start_second_ + 1) {
         end(RunEnd::EndTime);
         return false;
     }
-    // Faster than real time the events get their turn with the display, unless
-    // the run has to wait for its next step anyway.
-    const double real_due = clock_.real_due(due);
-    if (show || real_due > clock_.real().monotonic_seconds())
-        host_.process_events(real_due);
-    clock_.catch_up(due);
-    if (clock_now >= due)
-        return run_step(show);
+    // Faster than real time the events get their turn with the display, unless the
+    // run has to wait for its next step anyway.
+    next_due_ = clock_.real_due(due_);
+    const bool waits = next_due_ > clock_.real().monotonic_seconds();
+    yielded_ = show_ || waits;
+    // A run that stands still (paused, or between slow steps) shows where it is.
+    if (waits && (display_behind_ || time_behind_))
+        show_display();
+    waiting_ = true;
     return true;
+}
+
+bool RunSession::after_wait()
+{
+    waiting_ = false;
+    clock_.catch_up(due_);
+    if (clock_now_ >= due_)
+        return run_step(show_);
+    return true;
+}
+
+void RunSession::show_display()
+{
+    if (!observer_->shows())
+        return;
+    display_behind_ = false;
+    time_behind_ = false;
+    observer_->status(6, time_text(clock_.wall_time()));
+    bring_grid_up_to_date();
+    trap(run_messages_, [&] { observer_->grid(grid_); });
+    observer_->progress();
 }
 
 bool RunSession::run_step(bool show)
 {
     ++result_.steps;
     last_step_ = step_count_;
-    if (!steps_.starting_step(start_slot_)) {
+    plan_.set_steady_clock(!clock_.follows_real());
+    if (scenario_)
+        fire_events();
+    if (!plan_.starting_step(start_slot_)) {
         int number = start_slot_ - kind_info(Kind::Flowmeter).slot_base;
         end(RunEnd::Flowmeter, flowmeter_output_message(number));
         return false;
     }
     refresh_grid(show);
+    time_behind_ = true;
     history_.record(step_count_, sheet_);
+    observer_->stepped(step_count_);
+    if (show)
+        observer_->progress();
     if (state_.stop_requested) {
         end(RunEnd::Stop, user_stop_ ? std::string() : state_.stop_message);
         return false;
     }
-    double interval = settings_.at(settings::kCaptureInterval).numeric();
+    double interval = settings_.capture_interval.numeric();
     if (interval > 0 && static_cast<double>(capture_counter_) == interval) {
         bool noted = capture_.failure().has_value();
-        capture_.capture_results(grid_, resolve_data_path(host_.data_file_text()),
+        bring_grid_up_to_date();
+        capture_.capture_results(grid_, resolve_data_path(data_file_text_),
                                  time_text(clock_.wall_time()));
         // The window stays silent about a capture that failed; the log notes it once.
         if (!noted && capture_.failure()) {
             std::string text = capture_failure_text(*capture_.failure());
             text[0] = 'R';
             log_.add(step_count_, "", text);
+            observer_->message("", text);
         }
         capture_counter_ = 0;
     }
@@ -274,39 +360,194 @@ bool RunSession::run_step(bool show)
 
 void RunSession::refresh_grid(bool show)
 {
+    display_behind_ = !show;
+    grid_behind_ = true;
     trap(run_messages_, [&] {
-        grid_.refresh(
-            sheet_, [this](int slot) { return host_.icon_visible(slot); },
-            settings_.number_format());
-        if (show) {
-            host_.show_grid(grid_);
-            host_.show_progress();
+        if (!show) {
+            grid_rows_.check(grid_);
+            return;
         }
+        grid_behind_ = false;
+        grid_rows_.refresh(grid_);
+        observer_->grid(grid_);
     });
+}
+
+void RunSession::bring_grid_up_to_date() const
+{
+    if (!grid_behind_)
+        return;
+    grid_behind_ = false;
+    try {
+        grid_rows_.refresh(grid_);
+    } catch (const RunError&) {
+        // Reported by the step's check; the rows before it are written.
+    }
+}
+
+const ResultsGrid& RunSession::grid() const
+{
+    bring_grid_up_to_date();
+    return grid_;
 }
 
 void RunSession::end(RunEnd how, const std::string& message)
 {
     result_.ended_by = how;
     session_state_ = SessionState::Ended;
+    waiting_ = false;
+    yielded_ = false;
+    next_due_ = kNever;
     if (!message.empty() && logs_messages())
         ending_box_ = message;
 }
 
 void RunSession::finish()
 {
+    bring_grid_up_to_date();
     if (!clock_.follows_real()) {
         // The display may be behind the run.
         trap(messages_, [&] {
-            host_.show_grid(grid_);
-            host_.set_status(6, time_text(clock_.wall_time()));
+            observer_->grid(grid_);
+            observer_->status(6, time_text(clock_.wall_time()));
         });
     }
-    if (redraw_at_end_)
-        host_.redraw_lines();
-    host_.show_progress();
+    display_behind_ = false;
+    observer_->ended(result_, redraw_at_end_);
+    observer_->progress();
     if (!ending_box_.empty())
         messages_.plain(ending_box_);
+}
+
+void RunSession::design_may_have_changed()
+{
+    if (!running())
+        return;
+    bool changed = plan_.refresh();
+    if (changed || shown_items() != grid_items_)
+        lay_out_grid();
+}
+
+namespace {
+
+// A ramp's value as a field takes it: fixed with at most six decimals.
+std::string value_text(double value)
+{
+    char buf[64];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, 6);
+    if (ec != std::errc())
+        return "0";
+    std::string text(buf, end);
+    while (text.back() == '0')
+        text.pop_back();
+    if (text.back() == '.')
+        text.pop_back();
+    return text == "-0" ? "0" : text;
+}
+
+} // namespace
+
+void RunSession::note_event(const std::string& item, const std::string& text)
+{
+    fired_.push_back(FiredEvent{step_count_, item, text});
+    history_.note_event(step_count_, item.empty() ? text : item + " " + text);
+    log_.add(step_count_, item, text);
+    observer_->message(item, text);
+}
+
+bool RunSession::apply_value(const FieldAssignment& assignment, const std::string& value)
+{
+    FieldAssignment a = assignment;
+    a.value = value;
+    std::optional<Refusal> refused = apply_item_assignment(sheet_, a);
+    if (refused)
+        note_event(item_label(slot_of(a.kind, a.number)),
+                   "refused " + a.target + "=" + value +
+                       (refused->text.empty() ? std::string() : ": " + refused->text));
+    return !refused;
+}
+
+void RunSession::fire(const ScenarioEvent& e)
+{
+    const std::string item = e.kind == EventKind::Note ? std::string() : item_label(e.slot);
+    const std::string what =
+        e.kind == EventKind::Set ? "set " + std::string(e.set.field->name) + "=" + e.set.value : "";
+    switch (e.kind) {
+    case EventKind::Set:
+        if (e.ramp <= 0) {
+            note_event(item, what);
+            apply_value(e.set, e.set.value);
+            return;
+        }
+        {
+            Ramp r;
+            r.event = &e;
+            try {
+                r.from = sheet_.at(e.set.field->attribute, e.slot).leading_number();
+                r.to = Cell(e.set.value).leading_number();
+            } catch (const RunError&) {
+            }
+            r.begin = e.at;
+            r.end = e.at + e.ramp;
+            ramps_.push_back(r);
+            note_event(item, what + " over " + scenario_time_text(e.ramp));
+        }
+        return;
+    case EventKind::Fault:
+        plan_.set_fault(e.slot, e.fault);
+        note_event(item, std::string(fault_name(e.fault)) + " began");
+        observer_->fault(e.slot, e.fault);
+        return;
+    case EventKind::Clear: {
+        FaultKind was = plan_.fault(e.slot);
+        plan_.set_fault(e.slot, FaultKind::None);
+        note_event(item, was == FaultKind::None ? "clear: no fault"
+                                                : std::string(fault_name(was)) + " ended");
+        observer_->fault(e.slot, FaultKind::None);
+        return;
+    }
+    case EventKind::Note:
+        note_event("", e.note);
+        if (e.pause && observer_->shows()) {
+            pause_after_step_ = true;
+            observer_->prompt(e.note);
+        }
+        return;
+    }
+}
+
+void RunSession::fire_events()
+{
+    const std::vector<ScenarioEvent>& events = scenario_->events;
+    bool wrote = false;
+    while (next_event_ < events.size() && events[next_event_].at <= step_count_) {
+        const ScenarioEvent& e = events[next_event_++];
+        fire(e);
+        wrote = wrote || e.kind == EventKind::Set;
+    }
+    for (auto r = ramps_.begin(); r != ramps_.end();) {
+        const std::int64_t now = std::min(step_count_, r->end);
+        if (now > r->begin) {
+            const double share =
+                static_cast<double>(now - r->begin) / static_cast<double>(r->end - r->begin);
+            apply_value(r->event->set, now == r->end
+                                           ? r->event->set.value
+                                           : value_text(r->from + (r->to - r->from) * share));
+            wrote = true;
+        }
+        r = now >= r->end ? ramps_.erase(r) : r + 1;
+    }
+    // The plan holds numbers read from the cells that were just written.
+    if (wrote && (plan_.refresh() || shown_items() != grid_items_))
+        lay_out_grid();
+}
+
+void RunSession::set_fault(int slot, FaultKind kind)
+{
+    if (!running() || slot < 0 || slot >= kSlotCount)
+        return;
+    plan_.set_fault(slot, kind);
+    observer_->fault(slot, kind);
 }
 
 void RunSession::pause()
@@ -344,10 +585,12 @@ void RunSession::clear_data()
 {
     trap(messages_, [&] {
         flowrig::clear_data(grid_, sheet_);
-        host_.show_grid(grid_);
+        grid_rows_.forget();
+        grid_behind_ = false;
+        observer_->grid(grid_);
     });
     log_.clear();
-    host_.show_progress();
+    observer_->progress();
 }
 
 } // namespace flowrig

@@ -241,9 +241,9 @@ private slots:
         QTimer::singleShot(200, &w, [&w] { w.close(); });
         QElapsedTimer elapsed;
         elapsed.start();
-        w.action("mnustart")->trigger(); // returns when the run ends
+        w.action("mnustart")->trigger(); // the run goes on in the events
+        QTRY_VERIFY_WITH_TIMEOUT(!run_controller_of(w)->running(), 5000);
         QVERIFY(elapsed.elapsed() < 5000);
-        QVERIFY(!run_controller_of(w)->running());
         QVERIFY(app.messages.boxes.empty());
         QVERIFY(!w.isVisible());
     }

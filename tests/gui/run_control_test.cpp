@@ -11,6 +11,7 @@
 #include "files/design_file.h"
 #include "settings/ui/settings_dialog.h"
 #include "simulation/fakes.h"
+#include "simulation/sim_clock.h"
 #include "support/app_fakes.h"
 
 #include "run_main.h"
@@ -18,11 +19,13 @@
 #include <QAction>
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <fstream>
@@ -58,6 +61,12 @@ struct Window {
         w->show();
     }
     RunCommands& run() { return *run_commands_of(*w); }
+    // Start, and the events until the run has ended.
+    void start_and_wait()
+    {
+        w->run_command("mnustart");
+        QTRY_VERIFY_WITH_TIMEOUT(!run().session().running(), 30000);
+    }
     ResultsCommands& results() { return *results_commands_of(*w); }
     void open(const std::string& path)
     {
@@ -122,7 +131,7 @@ private slots:
         QSignalSpy started(&win.run(), &RunCommands::about_to_start);
         QSignalSpy running(&win.run(), &RunCommands::running_changed);
         win.w->findChild<QAction*>("mnuspeedmax")->trigger();
-        win.w->run_command("mnustart");
+        win.start_and_wait();
         QCOMPARE(started.count(), 1);
         QCOMPARE(running.count(), 2);
         QCOMPARE(running.at(0).at(0).toBool(), true);
@@ -154,13 +163,50 @@ private slots:
         QVERIFY(csv.contains("\r\n00:00:01,100,100,100,50,50,7,"));
     }
 
+    void stepOnceWithoutARunShowsTheTimeOfItsStep_data()
+    {
+        QTest::addColumn<QString>("speed");
+        QTest::newRow("Max") << "mnuspeedmax";
+        QTest::newRow("600x") << "mnuspeed600";
+        QTest::newRow("1x") << "mnuspeed1";
+    }
+
+    // F10 with no run: one step, then the run stands paused. The current time shows
+    // the time of that step at once, at Max as at 1x (the real clock stands still).
+    void stepOnceWithoutARunShowsTheTimeOfItsStep()
+    {
+        QFETCH(QString, speed);
+        Window win(ini());
+        win.open(write_chain(path("step.pro")));
+        win.settle("1", "0", path("step.dat"));
+        win.w->findChild<QAction*>(speed)->trigger();
+        const WallTime start = win.app.clock.now;
+        SimulatedClock at(start);
+        at.advance_by(1);
+        win.w->run_command("mnustep");
+        RunSession& session = win.run().session();
+        if (speed != "mnuspeedmax") { // the real clock moves on a second
+            QTimer::singleShot(50, [&] {
+                win.app.clock.seconds += 1.0;
+                win.app.clock.now = at.wall_time();
+            });
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(int(session.session_state()), int(SessionState::Paused), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(int(session.process_seconds()), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(win.w->status_panel(6)->text(),
+                                  QString::fromStdString(time_text(at.wall_time())), 500);
+        QCOMPARE(win.w->status_panel(2)->text(), QString::fromStdString(time_text(start)));
+        win.w->run_command("mnustop");
+        QTRY_VERIFY_WITH_TIMEOUT(!session.running(), 5000);
+    }
+
     void runLogCountsRepeatsAndClearsWithClearData()
     {
         Window win(ini());
         win.open(write_chain(path("pumps.pro"), true));
         win.settle("0.1", "0", path("log.dat"));
         win.w->findChild<QAction*>("mnuspeedmax")->trigger();
-        win.w->run_command("mnustart");
+        win.start_and_wait();
         QVERIFY(win.app.messages.boxes.empty());
         auto* dock = win.w->findChild<RunLogDock*>("run_log");
         QTableWidget* table = dock->table();
@@ -180,7 +226,7 @@ private slots:
         QTimer tick;
         connect(&tick, &QTimer::timeout, [&] { win.app.clock.seconds += 0.5; });
         tick.start(1);
-        win.w->run_command("mnustart");
+        win.start_and_wait();
         QCOMPARE(win.app.messages.boxes.size(), size_t(2));
         QCOMPARE(table->rowCount(), 0);
     }
@@ -191,7 +237,7 @@ private slots:
         win.open(write_chain(path("chain.pro")));
         win.settle("1", "0", path("chart.dat"));
         win.w->findChild<QAction*>("mnuspeedmax")->trigger();
-        win.w->run_command("mnustart");
+        win.start_and_wait();
 
         // The results grid's right click: row 4 is Vessel 0, column 5 its % volume.
         QCOMPARE(win.w->grid()->item(4, 0)->text(), QString("Vessel 0"));
@@ -213,7 +259,7 @@ private slots:
         pump->child(1)->setCheckState(0, Qt::Checked);
         QCOMPARE(trends->chart().legend().size(), 2);
         win.settle(QString::number(5 / 60.0), "0", path("chart.dat"));
-        win.w->run_command("mnustart");
+        win.start_and_wait();
         QCOMPARE(trends->chart().points(trends->curve_of(series)).size(), 5);
         QCOMPARE(trends->chart().legend().size(), 2);
 

@@ -1,5 +1,5 @@
-// The window's run host: the run sleeps between steps, Stop arrives as an event,
-// the grid widget and status panels show the run.
+// The window's run host: the run sleeps between steps on the event loop, Stop
+// arrives as an event, the grid widget and status panels show the run.
 
 #include "app/run_window_host.h"
 #include "model/flowsheet.h"
@@ -9,6 +9,7 @@
 #include "simulation/sim_clock.h"
 
 #include <QLabel>
+#include <QSignalSpy>
 #include <QTableWidget>
 #include <QTimer>
 #include <QtTest>
@@ -31,6 +32,10 @@ public:
         return at.wall_time();
     }
     double monotonic_seconds() override { return (real() - origin_) * 20.0; }
+    double real_seconds_until(double monotonic) override
+    {
+        return (monotonic - monotonic_seconds()) / 20.0;
+    }
 
 private:
     static double real()
@@ -52,15 +57,16 @@ public:
     std::vector<std::string> shown;
 };
 
-// Counts the run loop's passes: a loop that waits makes two per step (one that
-// sleeps until the step is due, one that runs it); one that spins makes thousands.
+// Counts the run loop's passes (each shows the current time at 1x): a loop that
+// waits makes two per step (one that sleeps until the step is due, one that runs
+// it); one that spins makes thousands.
 class CountingHost : public RunWindowHost {
 public:
     using RunWindowHost::RunWindowHost;
-    void process_events(double due) override
+    void status(int panel, const std::string& text) override
     {
-        ++passes;
-        RunWindowHost::process_events(due);
+        passes += panel == 6;
+        RunWindowHost::status(panel, text);
     }
     int passes = 0;
 };
@@ -84,6 +90,8 @@ void build_chain(Flowsheet& sheet)
     sheet.count(Kind::Pump) = 1;
     sheet.count(Kind::Vessel) = 1;
     int f = slot_of(Kind::Flowmeter, 0), p = slot_of(Kind::Pump, 0), v = slot_of(Kind::Vessel, 0);
+    for (int s : {f, p, v})
+        sheet.item_places[static_cast<size_t>(s)].shown = true;
     sheet.at(attr::kPosition, f) = Cell("1");
     sheet.at(attr::kPosition, v) = Cell("2");
     sheet.at(attr::kFlowIn, f) = Cell(100.0);
@@ -108,17 +116,31 @@ class RunWindowHostTest : public QObject {
 private:
     struct Rig {
         Rig()
-            : clock(WallTime{10, 0, 0}),
-              host(clock, &grid, {nullptr, &start, nullptr, &end, nullptr, &now},
-                   RunWindowHost::Hooks{[this] { return minutes; }, nullptr, nullptr, nullptr,
-                                        [this] { ++redraws; }},
-                   20.0),
-              controller(sheet, settings, messages, clock, host, painter, file)
+            : clock(WallTime{10, 0, 0}), controller(sheet, messages, clock, painter, file),
+              host(controller, &grid, {nullptr, &start, nullptr, &end, nullptr, &now})
         {
             build_chain(sheet);
             settings.at(1, 1) = Cell(0.0);
             settings.at(2, 3) = Cell(1350.0);
             settings.at(0, 4) = Cell("##.00");
+            QObject::connect(&host, &RunWindowHost::lines_redraw_requested, [this] { ++redraws; });
+        }
+        bool begin()
+        {
+            RunSettings run = run_settings_of(settings);
+            run.process_time_text = minutes;
+            if (!controller.start(run))
+                return false;
+            host.drive();
+            return true;
+        }
+        // Start, and the events until the run has ended.
+        RunResult startpro()
+        {
+            QSignalSpy ended(&host, &RunWindowHost::run_ended);
+            if (begin())
+                ended.wait(20000);
+            return controller.result();
         }
         Flowsheet sheet;
         SettingsTable settings;
@@ -128,10 +150,10 @@ private:
         QLabel start, end, now;
         std::string minutes = "0.1";
         int redraws = 0;
-        CountingHost host;
         NullFlowPainter painter;
         NoFile file;
         RunController controller;
+        CountingHost host;
     };
 
 private slots:
@@ -140,7 +162,7 @@ private slots:
         Rig rig;
         double cpu0 = process_cpu_seconds();
         auto t0 = std::chrono::steady_clock::now();
-        RunResult result = rig.controller.startpro();
+        RunResult result = rig.startpro();
         double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         double cpu = process_cpu_seconds() - cpu0;
 
@@ -173,23 +195,53 @@ private slots:
         // Posted while the run sleeps before its third step.
         QTimer::singleShot(125, &target, [&] {
             QMetaObject::invokeMethod(
-                &target, [&] { rig.controller.request_stop(); }, Qt::QueuedConnection);
+                &target,
+                [&] {
+                    rig.controller.request_stop();
+                    rig.host.wake();
+                },
+                Qt::QueuedConnection);
         });
-        RunResult result = rig.controller.startpro();
+        RunResult result = rig.startpro();
         QCOMPARE(int(result.ended_by), int(RunEnd::Stop));
         QVERIFY2(result.steps >= 2 && result.steps <= 4, qPrintable(QString::number(result.steps)));
         QCOMPARE(rig.redraws, 0);
+    }
+
+    // A faulted item's name shows red in the grid, with its fault as the tip, until
+    // the fault is cleared or the next run starts; the texts stay as they are.
+    void aFaultedItemsRowShowsItsFault()
+    {
+        Rig rig;
+        rig.minutes = "0.05";
+        rig.startpro();
+        QTableWidgetItem* pump = rig.grid.item(3, 0);
+        QCOMPARE(pump->text(), QString("Pump 0"));
+        const QBrush plain = pump->foreground();
+        rig.host.fault(slot_of(Kind::Pump, 0), FaultKind::Stick);
+        QCOMPARE(pump->foreground().color(), QColor(Qt::red));
+        QCOMPARE(pump->toolTip(), QString("stick"));
+        QCOMPARE(rig.grid.item(2, 0)->toolTip(), QString());
+        QCOMPARE(pump->text(), QString("Pump 0"));
+        rig.host.fault(slot_of(Kind::Pump, 0), FaultKind::None);
+        QCOMPARE(pump->foreground(), plain);
+        QCOMPARE(pump->toolTip(), QString());
+
+        rig.host.fault(slot_of(Kind::Vessel, 0), FaultKind::Trip);
+        QCOMPARE(rig.grid.item(4, 0)->toolTip(), QString("trip"));
+        rig.startpro();
+        QCOMPARE(rig.grid.item(4, 0)->toolTip(), QString());
+        QVERIFY(rig.host.faults().empty());
     }
 
     void startDuringARunIsIgnored()
     {
         Rig rig;
         rig.minutes = "0.05";
-        RunResult nested;
-        nested.ended_by = RunEnd::Time;
-        QTimer::singleShot(60, [&] { nested = rig.controller.startpro(); });
-        RunResult result = rig.controller.startpro();
-        QCOMPARE(int(nested.ended_by), int(RunEnd::Ignored));
+        bool nested = true;
+        QTimer::singleShot(60, [&] { nested = rig.begin(); });
+        RunResult result = rig.startpro();
+        QVERIFY(!nested);
         QVERIFY(result.steps >= 1 && result.steps <= 3);
     }
 };

@@ -68,7 +68,8 @@ struct Window {
     {
         settle(minutes);
         w->findChild<QAction*>("mnuspeedmax")->trigger();
-        w->run_command("mnustart");
+        w->run_command("mnustart"); // the run goes on in the events
+        QTRY_VERIFY_WITH_TIMEOUT(!run().session().running(), 30000);
         trends().chart().flush();
     }
 };

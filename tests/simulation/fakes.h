@@ -9,6 +9,7 @@
 #include "simulation/results_grid.h"
 #include "simulation/run_controller.h"
 #include "simulation/run_host.h"
+#include "simulation/run_settings.h"
 #include "simulation/sim_clock.h"
 
 #include "support/fake_services.h"
@@ -39,32 +40,51 @@ public:
     std::vector<DrawnLine> lines;
 };
 
-// Jumps the simulated clock to the next due step; can act "during" the events.
-class FakeHost : public RunHost {
+// What a run reports, recorded; and the run's loop as the window's events would
+// drive it: after each pass that gives the events their turn, `during_events` acts
+// and the fields are handed on, then the simulated clock jumps to the next due pass.
+class FakeHost : public RunObserver {
 public:
     explicit FakeHost(SimulatedClock& clock) : clock_(clock) {}
 
-    void process_events(double due) override
+    void status(int panel, const std::string& text) override { panels[panel] = text; }
+    void grid(const ResultsGrid&) override { ++grid_shows; }
+    void process_time_field(const std::string& text) override { process_time = text; }
+    void ended(const RunResult&, bool redraw_lines) override { redraws += redraw_lines ? 1 : 0; }
+
+    // A whole run of `session` from `settings`, with the fields as they stand here;
+    // with `step_once` (Step once from idle) it pauses after its first step.
+    RunResult run(RunSession& session, RunSettings settings, bool step_once = false)
     {
-        ++event_passes;
-        if (during_events)
-            during_events();
-        // A paused run waits for an event, not for a time.
-        if (std::isfinite(due))
-            clock_.advance_to(due);
+        // The window ignores Start while a run is in progress.
+        if (session.running())
+            return RunResult{};
+        settings.process_time_text = process_time;
+        settings.data_file_text = data_file;
+        if (!session.start(settings))
+            return session.result();
+        if (step_once)
+            session.step_once();
+        while (session.step()) {
+            if (session.yielded()) {
+                session.before_events();
+                ++event_passes;
+                if (during_events)
+                    during_events();
+                session.design_may_have_changed();
+                session.set_process_time_text(process_time);
+                session.set_data_file_text(data_file);
+            }
+            // A paused run waits for an event, not for a time.
+            if (std::isfinite(session.next_pass_due()))
+                clock_.advance_to(session.next_pass_due());
+        }
+        return session.result();
     }
-    std::string process_time_text() override { return process_time; }
-    void set_process_time_text(const std::string& text) override { process_time = text; }
-    std::string data_file_text() override { return data_file; }
-    void set_status(int panel, const std::string& text) override { status[panel] = text; }
-    void show_grid(const ResultsGrid&) override { ++grid_shows; }
-    bool icon_visible(int slot) override { return visible ? visible(slot) : true; }
-    void redraw_lines() override { ++redraws; }
 
     std::string process_time = "1";
     std::string data_file = "/results/data.dat";
-    std::map<int, std::string> status;
-    std::function<bool(int)> visible;
+    std::map<int, std::string> panels;
     std::function<void()> during_events;
     int event_passes = 0;
     int grid_shows = 0;
@@ -183,13 +203,21 @@ private:
 // A whole run set-up on a simulated clock.
 struct RunRig {
     explicit RunRig(WallTime start = {10, 0, 0})
-        : clock(start, 5000.0), host(clock),
-          controller(sheet, settings, messages, clock, host, painter, file), design(sheet)
+        : clock(start, 5000.0), host(clock), controller(sheet, messages, clock, painter, file),
+          design(sheet)
     {
+        controller.set_observer(&host);
         settings.at(settings::kProcessTime) = Cell(1.0);
         settings.at(settings::kCaptureInterval) = Cell(0.0);
         settings.at(settings::kCellWidth) = Cell(1350.0);
         settings.at(settings::kNumberFormat) = Cell("##.00");
+    }
+    // Start, as the window's Start would, and the run to its end.
+    RunResult startpro(bool step_once = false)
+    {
+        RunSettings run = run_settings_of(settings);
+        run.icons = IconRule::Marked;
+        return host.run(controller, run, step_once);
     }
     double number(int attribute, int slot) const
     {

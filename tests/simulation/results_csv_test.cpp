@@ -36,7 +36,7 @@ void three_steps(RunRig& rig)
     rig.design.place(Kind::DivertValve, 0);
     rig.sheet.at(attr::kVolume, slot_of(Kind::DivertValve, 0)) = Cell(); // a blank cell
     rig.host.process_time = minutes_text(3 / 60.0);
-    rig.controller.startpro();
+    rig.startpro();
 }
 
 std::string expected_csv()

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cmath>
+#include <random>
+
 namespace flowrig::testing {
 namespace {
 
@@ -113,3 +117,38 @@ TEST(ResultsGridTest, LongCellTextIsWrittenWhole)
 
 } // namespace
 } // namespace flowrig::testing
+
+namespace flowrig {
+namespace {
+
+// The grid's own fixed-point writing gives std::to_chars' characters, halves and
+// values next to halves included.
+TEST(ResultsGridTest, FixedCharsAreThoseOfToChars)
+{
+    std::mt19937_64 random(5);
+    std::vector<double> values = {0,    0.005, 0.015, 0.125, 0.375,  2.5,    1e-7,   99.995,
+                                  1e14, 1e15,  1e20,  1e300, 0.4999, 1234.5, 49.995, 0.49};
+    for (int i = 0; i < 200000; ++i) {
+        switch (i % 4) {
+        case 0: values.push_back(std::uniform_real_distribution<double>(0, 1000)(random)); break;
+        case 1: values.push_back(static_cast<double>(random() % 2000000) / 1000.0); break;
+        case 2: values.push_back(static_cast<double>(random() % 100000) * 0.005); break;
+        default:
+            values.push_back(std::ldexp(static_cast<double>(random() % 100000),
+                                        static_cast<int>(random() % 60) - 30));
+        }
+    }
+    for (double v : values) {
+        for (int decimals = 0; decimals <= 6; ++decimals) {
+            char a[400], b[400];
+            char* end_a = fixed_chars(a, a + sizeof a, v, decimals);
+            auto [end_b, ec] =
+                std::to_chars(b, b + sizeof b, v, std::chars_format::fixed, decimals);
+            ASSERT_TRUE(end_a && ec == std::errc());
+            ASSERT_EQ(std::string(a, end_a), std::string(b, end_b)) << v << " to " << decimals;
+        }
+    }
+}
+
+} // namespace
+} // namespace flowrig

@@ -53,7 +53,7 @@ TEST(RunControllerTest, StartChecksRefuse)
         SCOPED_TRACE(c.name);
         RunRig rig;
         c.build(rig);
-        RunResult result = rig.controller.startpro();
+        RunResult result = rig.startpro();
         EXPECT_EQ(result.ended_by, RunEnd::Refused);
         EXPECT_EQ(result.steps, 0);
         EXPECT_EQ(rig.messages.texts(), std::vector<std::string>{c.message});
@@ -99,11 +99,11 @@ TEST(RunControllerTest, EndTimeAndSteps)
         RunRig rig(c.start);
         build_chain(rig, 1e9);
         rig.host.process_time = c.minutes;
-        RunResult result = rig.controller.startpro();
+        RunResult result = rig.startpro();
         EXPECT_EQ(result.ended_by, c.ended_by);
         EXPECT_EQ(result.steps, c.steps);
-        EXPECT_EQ(rig.host.status[4], c.end_text);
-        EXPECT_EQ(rig.host.status[2], time_text(c.start));
+        EXPECT_EQ(rig.host.panels[4], c.end_text);
+        EXPECT_EQ(rig.host.panels[2], time_text(c.start));
         EXPECT_EQ(rig.host.redraws, c.ended_by == RunEnd::Time ? 1 : 0);
     }
 }
@@ -115,7 +115,7 @@ TEST(RunControllerTest, AppliedSettingsGiveTheProcessTime)
     rig.settings.at(0, 0) = Cell::boolean(true);
     rig.settings.at(1, 0) = Cell("0.1");
     rig.host.process_time = "5";
-    RunResult result = rig.controller.startpro();
+    RunResult result = rig.startpro();
     EXPECT_EQ(rig.host.process_time, "0.1");
     EXPECT_EQ(result.steps, 6);
 }
@@ -130,7 +130,7 @@ TEST(RunControllerTest, ProcessTimeIsReadAtEveryCheck)
         if (++passes == 3)
             rig.host.process_time = "0.1";
     };
-    EXPECT_EQ(rig.controller.startpro().steps, 6);
+    EXPECT_EQ(rig.startpro().steps, 6);
 }
 
 TEST(RunControllerTest, StopEndsTheRunAfterTheNextStep)
@@ -144,7 +144,7 @@ TEST(RunControllerTest, StopEndsTheRunAfterTheNextStep)
         if (++passes == 5)
             rig.controller.request_stop();
     };
-    RunResult result = rig.controller.startpro();
+    RunResult result = rig.startpro();
     EXPECT_EQ(result.ended_by, RunEnd::Stop);
     EXPECT_EQ(result.steps, 3);
     EXPECT_EQ(rig.host.redraws, 0);
@@ -155,7 +155,7 @@ TEST(RunControllerTest, OverfillStopsTheRunAfterItsStep)
     RunRig rig;
     build_chain(rig, 0.5); // level 0.49 after one step, 0.98 after two
     rig.host.process_time = "10";
-    RunResult result = rig.controller.startpro();
+    RunResult result = rig.startpro();
     EXPECT_EQ(result.ended_by, RunEnd::Stop);
     EXPECT_EQ(result.steps, 2);
     EXPECT_EQ(rig.messages.texts(),
@@ -170,7 +170,7 @@ TEST(RunControllerTest, StartingFlowmeterFeedingAFlowmeterEndsTheRun)
     rig.design.start_flowmeter(0, 100);
     rig.design.place(Kind::Flowmeter, 1, kPositionEnd);
     rig.design.link(Kind::Flowmeter, 0, Kind::Flowmeter, 1);
-    RunResult result = rig.controller.startpro();
+    RunResult result = rig.startpro();
     EXPECT_EQ(result.ended_by, RunEnd::Flowmeter);
     EXPECT_EQ(result.steps, 1);
     EXPECT_EQ(rig.messages.texts(),
@@ -186,7 +186,7 @@ TEST(RunControllerTest, MessagesDownTheChainComeAgainAtEveryStep)
     rig.design.link(Kind::Flowmeter, 0, Kind::Pump, 0);
     rig.design.link(Kind::Pump, 0, Kind::Pump, 1);
     rig.host.process_time = "0.05";
-    RunResult result = rig.controller.startpro();
+    RunResult result = rig.startpro();
     EXPECT_EQ(result.ended_by, RunEnd::Time);
     EXPECT_EQ(rig.messages.texts(), std::vector<std::string>(3, kTwoInARow));
 }
@@ -220,7 +220,7 @@ TEST(RunControllerTest, RunTimeErrorsThatLeaveTheRun)
         RunRig rig;
         build_chain(rig);
         c.spoil(rig);
-        RunResult result = rig.controller.startpro();
+        RunResult result = rig.startpro();
         EXPECT_EQ(result.ended_by, RunEnd::Error);
         EXPECT_EQ(result.steps, c.steps);
         EXPECT_EQ(rig.messages.texts(), std::vector<std::string>{c.message});
@@ -241,7 +241,7 @@ TEST(RunControllerTest, BadCellsEndInMessagesNotCrashes)
                 build_chain(rig);
                 rig.host.process_time = "0.05";
                 rig.sheet.at(attribute, slot) = value;
-                RunResult result = rig.controller.startpro();
+                RunResult result = rig.startpro();
                 EXPECT_NE(result.ended_by, RunEnd::Ignored);
                 EXPECT_FALSE(rig.controller.running());
             }
@@ -264,7 +264,7 @@ TEST(RunControllerTest, CaptureTiming)
         build_chain(rig);
         rig.settings.at(1, 1) = Cell(c.interval);
         rig.host.process_time = minutes_text(c.steps / 60.0);
-        RunResult result = rig.controller.startpro();
+        RunResult result = rig.startpro();
         ASSERT_EQ(result.steps, c.steps);
         EXPECT_EQ(rig.file.writes, c.captures);
         if (c.captures) {
@@ -283,7 +283,7 @@ TEST(RunControllerTest, CaptureTimesAreThoseOfTheirSteps)
     build_chain(rig);
     rig.settings.at(1, 1) = Cell(3.0);
     rig.host.process_time = minutes_text(10 / 60.0);
-    rig.controller.startpro();
+    rig.startpro();
     const std::string& data = rig.file.files.at("/results/data.dat");
     std::vector<std::string> times;
     for (size_t at = data.find("\"10:"); at != std::string::npos; at = data.find("\"10:", at + 1))
@@ -298,10 +298,10 @@ TEST(RunControllerTest, FirstCaptureOfTheProgramEmptiesTheFileLaterOnesAppend)
     rig.file.files["/results/data.dat"] = "old contents\r\n";
     rig.settings.at(1, 1) = Cell(1.0);
     rig.host.process_time = minutes_text(2 / 60.0);
-    rig.controller.startpro();
+    rig.startpro();
     std::string once = rig.file.files["/results/data.dat"];
     EXPECT_EQ(once.find("old"), std::string::npos);
-    rig.controller.startpro();
+    rig.startpro();
     EXPECT_EQ(rig.file.files["/results/data.dat"].size(), 2 * once.size());
 }
 
@@ -319,7 +319,7 @@ TEST(RunControllerTest, CaptureThatCannotOpenIsSkippedAndTriedAgain)
         if (rig.controller.state().elapsed_minutes * 60 >= 2.5 && captures_seen++ == 0)
             rig.file.refuse.clear();
     };
-    RunResult result = rig.controller.startpro();
+    RunResult result = rig.startpro();
     EXPECT_EQ(result.ended_by, RunEnd::Time);
     EXPECT_TRUE(rig.messages.boxes.empty());
     EXPECT_EQ(rig.file.writes, 2); // after steps 3 and 4; step 2's was skipped
@@ -334,7 +334,7 @@ TEST(RunControllerTest, DriveLetterPathsLeadToTheHomeDirectory)
     rig.settings.at(1, 1) = Cell(1.0);
     rig.host.data_file = "c:\\data.dat";
     rig.host.process_time = minutes_text(2 / 60.0);
-    rig.controller.startpro();
+    rig.startpro();
     const char* home = std::getenv("HOME");
     ASSERT_NE(home, nullptr);
     EXPECT_EQ(rig.file.files.count(std::string(home) + "/data.dat"), 1u);
@@ -346,8 +346,8 @@ TEST(RunControllerTest, StartDuringARunIsIgnored)
     build_chain(rig);
     rig.host.process_time = "0.05";
     RunResult nested{RunEnd::Time, 99, {}};
-    rig.host.during_events = [&] { nested = rig.controller.startpro(); };
-    RunResult result = rig.controller.startpro();
+    rig.host.during_events = [&] { nested = rig.startpro(); };
+    RunResult result = rig.startpro();
     EXPECT_EQ(nested.ended_by, RunEnd::Ignored);
     EXPECT_EQ(result.steps, 3);
 }
@@ -357,7 +357,7 @@ TEST(RunControllerTest, GridAfterASingleStep)
     RunRig rig;
     build_chain(rig);
     rig.host.process_time = minutes_text(1 / 60.0);
-    rig.controller.startpro();
+    rig.startpro();
     const ResultsGrid& g = rig.controller.grid();
     ASSERT_EQ(g.row_count(), 3 + 7);
     std::vector<std::string> flowmeter_row, pump_row, vessel_row;
@@ -381,7 +381,7 @@ TEST(RunControllerTest, ClearDataBlanksTheGridAndTheRunValues)
     RunRig rig;
     build_chain(rig);
     rig.host.process_time = minutes_text(1 / 60.0);
-    rig.controller.startpro();
+    rig.startpro();
     rig.controller.clear_data();
     const ResultsGrid& g = rig.controller.grid();
     EXPECT_EQ(g.cell(0, 1), "");

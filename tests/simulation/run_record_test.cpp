@@ -26,7 +26,7 @@ void three_steps(RunRig& rig)
     rig.design.place(Kind::DivertValve, 0);
     rig.sheet.at(attr::kVolume, slot_of(Kind::DivertValve, 0)) = Cell();
     rig.host.process_time = minutes_text(3 / 60.0);
-    rig.controller.startpro();
+    rig.startpro();
 }
 
 void expect_same(const RunRecord& got, const RunRecord& want)

@@ -90,7 +90,7 @@ TEST_P(SessionStates, Run)
     rig.host.during_events = [&] { player(); };
     EXPECT_EQ(rig.controller.session_state(), SessionState::Idle);
 
-    RunResult result = rig.controller.startpro(c.step_once_from_idle);
+    RunResult result = rig.startpro(c.step_once_from_idle);
 
     EXPECT_EQ(run_end_name(result.ended_by), std::string(run_end_name(c.end)));
     EXPECT_EQ(result.steps, c.steps);
@@ -193,7 +193,7 @@ TEST(RunSessionTest, PausingStopsTheProcessClock)
             s.resume();
         }
     };
-    EXPECT_EQ(rig.controller.startpro().steps, 10);
+    EXPECT_EQ(rig.startpro().steps, 10);
     EXPECT_TRUE(paused_once);
     EXPECT_EQ(process_after - process_before, 0.0);
     EXPECT_EQ(wall_after, wall_before);
@@ -217,7 +217,7 @@ RunBytes run_at(double speed, std::vector<Action> actions = {})
     rig.controller.set_display_interval(0);
     Player player{rig, {actions.begin(), actions.end()}, {}};
     rig.host.during_events = [&] { player(); };
-    RunResult result = rig.controller.startpro();
+    RunResult result = rig.startpro();
     return {rig.file.files["/results/data.dat"], results_csv(rig.controller.history()),
             result.steps};
 }
@@ -276,7 +276,7 @@ TEST_P(RunLogRouting, MessagesGoToBoxesOrTheLog)
     rig.host.process_time = minutes_text(5 / 60.0);
     rig.controller.set_speed(c.speed);
     rig.controller.set_log_messages(c.tick);
-    rig.controller.startpro();
+    rig.startpro();
     EXPECT_EQ(rig.messages.boxes.size(), c.boxes);
     const auto& rows = rig.controller.log().rows();
     ASSERT_EQ(rows.size(), c.log_rows);
@@ -334,7 +334,7 @@ TEST(RunSessionTest, AMessageThatEndsTheRunIsAlsoItsBoxAfterTheRun)
             rig.host.process_time = "10";
             rig.controller.set_speed(speed);
             rig.controller.set_log_messages(speed == kMax);
-            RunResult result = rig.controller.startpro();
+            RunResult result = rig.startpro();
             EXPECT_EQ(result.ended_by, c.end);
             // Once as a box either way: during the run at 1x, after it when logged.
             EXPECT_EQ(rig.messages.texts(), std::vector<std::string>{c.box});
@@ -353,7 +353,7 @@ TEST(RunSessionTest, AStopAskedForByTheUserShowsNoBox)
         if (rig.controller.process_seconds() == 2)
             rig.controller.request_stop();
     };
-    EXPECT_EQ(rig.controller.startpro().ended_by, RunEnd::Stop);
+    EXPECT_EQ(rig.startpro().ended_by, RunEnd::Stop);
     EXPECT_TRUE(rig.messages.boxes.empty());
 }
 
@@ -364,7 +364,7 @@ TEST(RunSessionTest, AFailedCaptureIsNotedOnceInTheLog)
     rig.file.refuse["/results/data.dat"] = true;
     rig.settings.at(1, 1) = Cell(1.0);
     rig.host.process_time = minutes_text(6 / 60.0);
-    RunResult result = rig.controller.startpro();
+    RunResult result = rig.startpro();
     EXPECT_EQ(result.ended_by, RunEnd::Time);
     EXPECT_TRUE(rig.messages.boxes.empty()); // silent during the run, at 1x too
     ASSERT_TRUE(rig.controller.capture().failure());
@@ -389,12 +389,14 @@ TEST(RunSessionTest, StepsAtMaxDoNotDependOnTheRealClocksReading)
     for (double origin : {0.0, 12345.678901234, 987654.321, 0.1}) {
         RunRig rig;
         SimulatedClock real({10, 0, 0}, origin);
-        RunSession session(rig.sheet, rig.settings, rig.messages, real, rig.host, rig.painter,
-                           rig.file);
+        RunSession session(rig.sheet, rig.messages, real, rig.painter, rig.file);
+        session.set_observer(&rig.host);
         build_chain(rig);
         rig.host.process_time = "1";
         session.set_speed(ProcessClock::kMax);
-        EXPECT_EQ(session.startpro().steps, 60) << origin;
+        RunSettings settings = run_settings_of(rig.settings);
+        settings.icons = IconRule::Marked;
+        EXPECT_EQ(rig.host.run(session, settings).steps, 60) << origin;
     }
 }
 

@@ -51,6 +51,8 @@ struct ManualClock : Clock {
     double seconds = 0;
     WallTime wall_time() override { return now; }
     double monotonic_seconds() override { return seconds; }
+    // It moves only when a test moves it: a run waiting for it looks again soon.
+    double real_seconds_until(double monotonic) override { return monotonic > seconds ? 0.001 : 0; }
 };
 
 // File and font dialogs answering from scripts; an empty script is a cancel.

@@ -350,8 +350,8 @@ TEST_F(HeadlessRunnerTest, CapturesMatchTheWindowsRunByteForByte)
     rig.settings.at(1, 1) = Cell(1.0);
     rig.host.process_time = "0.05";
     rig.host.data_file = data.string();
-    rig.host.visible = [&](int slot) { return icon_shown_by_mark(rig.sheet, slot); };
-    rig.controller.startpro();
+    // The rig's runs give rows to the items a design file shows.
+    rig.startpro();
     EXPECT_EQ(read(data), rig.file.files.at(data.string()));
 }
 
@@ -394,9 +394,9 @@ TEST_F(HeadlessRunnerTest, CsvIsTheWindowsExportOfTheSameRun)
     RunRig rig({9, 30, 0});
     rig.sheet = sheet;
     rig.host.process_time = "2";
-    rig.host.visible = [&](int slot) { return icon_shown_by_mark(rig.sheet, slot); };
+    // The rig's runs give rows to the items a design file shows.
     rig.controller.set_speed(ProcessClock::kMax);
-    rig.controller.startpro();
+    rig.startpro();
     EXPECT_EQ(read(csv), results_csv(rig.controller.history()));
     EXPECT_EQ(read(csv).substr(0, 25), "time,Flowmeter 0 Flow In,");
 
@@ -438,6 +438,95 @@ TEST_F(HeadlessRunnerTest, ACsvFileThatCannotBeWrittenExits4)
     EXPECT_EQ(run({"--minutes", "0.05", "--csv", csv, save()}), 4);
     EXPECT_EQ(err.rfind("flowrig-run: CSV file " + csv + ": ", 0), 0u);
     EXPECT_EQ(run({"--csv", "", save()}), 64);
+}
+
+// --scenario: the design it names beside it, its events in the JSON and the CSV, the
+// same bytes on every run, and every way a scenario is refused before anything runs.
+TEST_F(HeadlessRunnerTest, ScenarioPlaysItsEventsToTheSameBytesEveryTime)
+{
+    build_chain();
+    fs::create_directories(dir / "lesson");
+    save("lesson/line.pro");
+    const std::string scenario = (dir / "lesson" / "trip.frs").string();
+    std::ofstream(scenario, std::ios::binary) << R"({"design": "line.pro", "seed": 7, "events": [
+        {"at": "00:02", "set": "Pump 0.manual=40"},
+        {"at": "00:04", "fault": "trip", "item": "Pump 0"},
+        {"between": ["00:05", "00:08"], "clear": "Pump 0"},
+        {"at": 9, "note": "Watch the vessel level", "pause": true}]})";
+    auto play = [&](const std::string& csv) {
+        return run({"--scenario", scenario, "--minutes", "0.2", "--start", "10:00:00", "--json",
+                    "--csv", (dir / csv).string()});
+    };
+    ASSERT_EQ(play("first.csv"), 0) << err;
+    const std::string json = out;
+    EXPECT_EQ(err, "");
+    ASSERT_EQ(play("second.csv"), 0);
+    EXPECT_EQ(out, json);
+    EXPECT_EQ(read(dir / "first.csv"), read(dir / "second.csv"));
+
+    // The headless run does not wait at a note.
+    EXPECT_NE(json.find("\"steps\": 12"), std::string::npos) << json;
+    EXPECT_NE(json.find("\"events\": [{\"at\": \"00:02\", \"item\": \"Pump 0\", \"event\": "
+                        "\"set manual=40\"}, {\"at\": \"00:04\", \"item\": \"Pump 0\", "
+                        "\"event\": \"trip began\"}"),
+              std::string::npos)
+        << json;
+    EXPECT_NE(json.find("\"scenario\": \"" + scenario + "\""), std::string::npos);
+    std::string csv = read(dir / "first.csv");
+    EXPECT_NE(csv.find(",Vessel 0 % Volume,events\r\n"), std::string::npos);
+    EXPECT_NE(csv.find("\r\n00:00:02,100,100,100,40,40,"), std::string::npos) << csv;
+    EXPECT_NE(csv.find("\r\n00:00:04,100,100,100,0,0,"), std::string::npos) << csv;
+    EXPECT_NE(csv.find(",Pump 0 trip began\r\n"), std::string::npos);
+    EXPECT_NE(csv.find(",Watch the vessel level\r\n"), std::string::npos);
+
+    // A design given on the command line takes the place of the one it names.
+    std::string other = save("other.pro");
+    EXPECT_EQ(run({"--scenario", scenario, "--minutes", "0.05", "--json", other}), 0);
+    EXPECT_NE(out.find("\"design\": \"" + other + "\""), std::string::npos);
+}
+
+TEST_F(HeadlessRunnerTest, ABadScenarioRunsNothing)
+{
+    build_chain();
+    std::string design = save("line.pro");
+    struct Case {
+        const char* name;
+        std::string text; // none: no file
+        int status;
+        std::string err;
+    };
+    const Case cases[] = {
+        {"no file", "", 3, "flowrig-run: scenario SCENARIO could not be read\n"},
+        {"a bad event",
+         "{\"design\": \"line.pro\", \"events\": [\n{\"at\": 1, \"note\": \"ok\"},\n"
+         "{\"at\": 2, \"set\": \"Pump 0.manual=abc\"}]}",
+         64,
+         "flowrig-run: scenario SCENARIO: line 3: \"set\" Pump 0.manual=abc is refused: Wrong "
+         "input, try again!\n"},
+        {"an item not placed",
+         "{\"design\": \"line.pro\", \"events\": [\n{\"at\": 2, \"fault\": \"stick\", "
+         "\"item\": \"Valve 4\"}]}",
+         64, "flowrig-run: scenario SCENARIO: line 2: Valve 4 is not placed in the design\n"},
+        {"a design that is not there", "{\"design\": \"gone.pro\", \"events\": []}", 3, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string scenario = (dir / "s.frs").string();
+        fs::remove(scenario);
+        if (!c.text.empty())
+            std::ofstream(scenario, std::ios::binary) << c.text;
+        std::string data = (dir / "never.dat").string();
+        fs::remove(data);
+        EXPECT_EQ(run({"--scenario", scenario, "--capture", "1", "--data", data, "--json"}),
+                  c.status);
+        EXPECT_EQ(out, "");
+        std::string want = c.err;
+        if (auto at = want.find("SCENARIO"); at != std::string::npos)
+            want.replace(at, 8, scenario);
+        EXPECT_EQ(err.substr(0, want.size()), want) << err;
+        EXPECT_FALSE(fs::exists(data));
+    }
+    EXPECT_EQ(run({"--scenario", ""}), 64);
 }
 
 } // namespace

@@ -34,6 +34,21 @@ expect "the runs' messages" \
 'Flowrig: Vessel Number : 0 has overfilled !, Process will stop !
 Flowrig: Vessel Number : 0 has overfilled !, Process will stop !' "$(cat runs.err)"
 
+# A sweep over scenarios beside their design: one run each, a scenario column.
+mkdir lesson
+cp "$design" lesson/line.pro
+for n in 20 80; do
+    printf '{"design": "line.pro", "events": [\n  {"at": "00:30", "set": "Pump 0.manual=%s"},\n  {"at": "00:45", "fault": "trip", "item": "Pump 0"}]}\n' \
+        "$n" >"lesson/pump-$n.frs"
+done
+parallel --will-cite -k -j 2 "$runner" --minutes 1 --start 10:00:00 --json --scenario {} \
+    ::: lesson/pump-20.frs lesson/pump-80.frs >scenarios.jsonl
+expect "sweep over scenarios" \
+'design,scenario,start,minutes,capture,steps,ended_by,Flowmeter 0 flow_in,Flowmeter 0 flow_out,Pump 0 flow_in,Pump 0 flow_out,Vessel 0 flow_in,Vessel 0 flow_out,Vessel 0 volume,Vessel 0 level
+lesson/line.pro,lesson/pump-20.frs,10:00:00,1,0,60,time,100,100,100,0,0,1,1690,16.900000000000002
+lesson/line.pro,lesson/pump-80.frs,10:00:00,1,0,60,time,100,100,100,0,0,1,2590,25.900000000000002' \
+    "$("$gather" scenarios.jsonl)"
+
 # Three runs, each with other inputs: a setting, two overrides, none (an older
 # runner's output); missing values stay empty, inputs come before results.
 cat >a.json <<'JSON'

@@ -110,6 +110,8 @@ QWidget* SettingsDialog::build_time_tab()
     time_interval_->setObjectName("time_interval");
     file_name_dir_ = new QLineEdit("c:\\data.dat");
     file_name_dir_->setObjectName("file_name_dir");
+    connect(protime_, &QLineEdit::textChanged, this, &SettingsDialog::process_time_edited);
+    connect(file_name_dir_, &QLineEdit::textChanged, this, &SettingsDialog::data_file_edited);
     form->addRow("Process Time (minute) :", protime_);
     form->addRow("Capture results intervals (seconds):", time_interval_);
     form->addRow("File Directory and name to save data", file_name_dir_);

@@ -63,6 +63,10 @@ signals:
     void connections_redraw_requested();
     void grid_height_changed(double twips);
     void grid_width_changed(double twips);
+    // The process-time and data-file fields' texts as they change (typed, or
+    // refilled): a run in progress reads them.
+    void process_time_edited(const QString& text);
+    void data_file_edited(const QString& text);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
