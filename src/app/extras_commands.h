@@ -5,22 +5,27 @@
 
 #include <memory>
 
+class QWidget;
+
 namespace flowrig {
 
 class AboutBox;
+class Canvas;
 class DesktopSystemLookup;
 class MainWindow;
+class Messages;
 class PrintDialog;
 class PrinterAccess;
 class SystemLookup;
 
 // Printing, help and the About box of the main window: the commands, the printer
-// and the system lookup they share. Owned by the main window.
+// and the system lookup they share. Owned by the main window, the parent of its
+// dialogs.
 class ExtrasCommands : public QObject {
     Q_OBJECT
 
 public:
-    explicit ExtrasCommands(MainWindow& window);
+    ExtrasCommands(QWidget& window, Canvas& canvas, Messages& messages);
     ~ExtrasCommands() override;
 
     // Tests put a PDF printer or a fake lookup in place of the system's.
@@ -40,7 +45,9 @@ public:
     void open_help();
 
 private:
-    MainWindow& window_;
+    QWidget& window_;
+    Canvas& canvas_;
+    Messages& messages_;
     std::unique_ptr<PrinterAccess> printer_;
     std::unique_ptr<DesktopSystemLookup> lookup_;
     PrinterAccess* printer_override_ = nullptr;
@@ -49,11 +56,7 @@ private:
     QPointer<AboutBox> about_box_;
 };
 
-// Register the print, help and About commands on the main window and give it its
-// icon and toolbar pictures.
-void wire_extras(MainWindow& window);
-
-// The main window's extras (after wire_extras).
+// The main window's extras.
 ExtrasCommands* extras_of(MainWindow& window);
 
 } // namespace flowrig

@@ -7,8 +7,10 @@
 #include "app/export_commands.h"
 #include "app/extras_commands.h"
 #include "app/file_commands.h"
+#include "app/help_window.h"
 #include "app/run_commands.h"
 #include "app/settings_commands.h"
+#include "app/toolbar_pictures.h"
 #include "app/window_keys.h"
 #include "calculator/ui/calculator_window.h"
 #include "dialogs/property_dialogs.h"
@@ -29,6 +31,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -92,7 +95,7 @@ MainWindow::MainWindow(AppContext& ctx, MainWindowOptions options)
     wire_editor();
     run_ = wire_run(*this);
     file_commands_ = wire_files(*this);
-    wire_extras(*this);
+    wire_extras();
     wire_export(*this);
     wire_canvas(*this);
     start_up(splash, splash_clock);
@@ -107,6 +110,8 @@ void MainWindow::build_menus()
         QMenu* m = menuBar()->addMenu(menu.caption);
         m->setObjectName(menu.name);
         m->menuAction()->setObjectName(menu.name);
+        if (menu.place)
+            menu_.*menu.place = m;
         int file_index = 0;
         for (const MenuEntry& e : menu.entries) {
             QAction* a = nullptr;
@@ -268,6 +273,27 @@ void MainWindow::wire_editor()
     connect(tools_.time, &QAction::triggered, settings, [settings] { settings->show_modeless(); });
     connect(menu_.mnuinserttext, &QAction::triggered, settings,
             [settings] { settings->show_modeless()->show_text_tab(); });
+}
+
+// Printing, help and the About box; the window's icon and toolbar pictures.
+void MainWindow::wire_extras()
+{
+    extras_ = new ExtrasCommands(*this, *canvas_, ctx_.msg());
+    ExtrasCommands* extras = extras_;
+    auto print = [extras] { extras->open_print_dialog(); };
+    connect(menu_.mnuprint, &QAction::triggered, extras, print);
+    connect(tools_.print, &QAction::triggered, extras, print);
+    connect(menu_.mnuprinterdialog, &QAction::triggered, extras,
+            [extras] { extras->printer_setup(); });
+    connect(menu_.mnuhelp1, &QAction::triggered, extras, [extras] { extras->open_help(); });
+    connect(this, &MainWindow::help_requested, extras,
+            [](const QString& page) { show_help_page(page); });
+    connect(menu_.mnuabout, &QAction::triggered, extras, [extras] { extras->open_about_box(); });
+
+    // The desktop entry's name lets Wayland desktops match the window to its icon.
+    QGuiApplication::setDesktopFileName("flowrig");
+    setWindowIcon(application_icon());
+    apply_toolbar_pictures(toolbar_);
 }
 
 QLabel* MainWindow::add_status_panel(const QString& name, const QString& text)

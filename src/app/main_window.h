@@ -15,6 +15,7 @@
 
 class QAction;
 class QLabel;
+class QMenu;
 class QTableWidget;
 class QToolBar;
 
@@ -24,6 +25,7 @@ class Canvas;
 class CalculatorWindow;
 class DesignEditor;
 class EditorCommands;
+class ExtrasCommands;
 class FileCommands;
 class ItemPictures;
 class PropertyDialogs;
@@ -95,6 +97,12 @@ struct MenuActions {
     // Help
     QAction* mnuhelp1 = nullptr;
     QAction* mnuabout = nullptr;
+
+    // The menus parts add entries of their own to, and the separator after Save As
+    // (File, Export results goes before it).
+    QMenu* mnufile = nullptr;
+    QMenu* mnudisplay = nullptr;
+    QAction* mnuhyp1 = nullptr;
 };
 
 // The toolbar's buttons by their keys ("delete" is a word of the language: `del`).
@@ -137,6 +145,7 @@ public:
     SettingsCommands& settings_commands() const { return *settings_commands_; }
     EditorCommands& editor_commands() const { return *editor_commands_; }
     FileCommands& file_commands() const { return *file_commands_; }
+    ExtrasCommands& extras() const { return *extras_; }
     QTableWidget* grid() const { return grid_; }
     QToolBar* toolbar() const { return toolbar_; }
     QLabel* status_panel(int number) const; // 1 to 6; 7 tells whether the design changed
@@ -207,6 +216,7 @@ private:
     void build_grid();
     void build_status_bar();
     void wire_editor();
+    void wire_extras();
     void start_up(QPointer<class SplashWindow> splash, const class QElapsedTimer& splash_clock);
     void wait_for_splash(QPointer<class SplashWindow> splash, const class QElapsedTimer& clock);
     void layout_overlays();
@@ -224,6 +234,7 @@ private:
     SettingsCommands* settings_commands_ = nullptr;
     EditorCommands* editor_commands_ = nullptr;
     FileCommands* file_commands_ = nullptr;
+    ExtrasCommands* extras_ = nullptr;
     QToolBar* toolbar_ = nullptr;
     QTableWidget* grid_ = nullptr;
     QWidget* panel_strip_ = nullptr;

@@ -3,6 +3,7 @@
 #include <vector>
 
 class QAction;
+class QMenu;
 
 namespace flowrig {
 
@@ -12,6 +13,8 @@ struct ToolbarActions;
 // The main window's menus and toolbar as data: captions, control names, access keys
 // and which typed action member each entry fills.
 using MenuSlot = QAction* MenuActions::*;
+// Where a menu itself goes, for the parts that add entries of their own to it.
+using MenuPlace = QMenu* MenuActions::*;
 
 struct MenuEntry {
     const char* name;    // control name
@@ -25,6 +28,7 @@ struct Menu {
     const char* name;
     const char* caption;
     std::vector<MenuEntry> entries;
+    MenuPlace place = nullptr;
 };
 
 const std::vector<Menu>& menu_tree();

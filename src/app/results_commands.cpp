@@ -30,36 +30,34 @@ std::optional<Quantity> quantity_of_column(int column)
 
 } // namespace
 
-ResultsCommands::ResultsCommands(MainWindow& w, RunCommands& run)
-    : QObject(&w), window_(w), run_(run),
-      trends_(new TrendsDock(run.session().history(), w.context(), &w, w.toolbar()))
+ResultsCommands::ResultsCommands(RunCommands& run, AppContext& ctx, const Places& places)
+    : QObject(&places.window), run_(run), ctx_(ctx), grid_(places.grid),
+      trends_(new TrendsDock(run.session().history(), ctx, &places.window, places.toolbar))
 {
     setObjectName("window_results");
     connect(&run, &RunCommands::progress, trends_, &TrendsDock::sync);
     // The run that ended stays on the chart for comparison.
     connect(&run, &RunCommands::about_to_start, trends_, &TrendsDock::keep_run);
 
-    if (QMenu* file = w.findChild<QMenu*>("mnufile")) {
-        auto* a = new QAction(QString("E&xport results") + QChar(0x2026), file);
-        a->setObjectName("mnuexport");
-        QAction* before = w.findChild<QAction*>("mnuhyp1");
-        file->insertAction(before && file->actions().contains(before) ? before : nullptr, a);
-        connect(a, &QAction::triggered, this, &ResultsCommands::export_results);
-    }
-    if (QMenu* display = w.findChild<QMenu*>("mnudisplay")) {
-        QAction* a = trends_->toggleViewAction();
-        a->setText("&Trends");
-        a->setObjectName("mnutrends");
-        a->setShortcut(Qt::CTRL | Qt::Key_T);
-        display->addAction(a);
-        w.addAction(a); // the shortcut works with the menu closed
-        connect(a, &QAction::triggered, trends_, [this](bool on) {
-            if (on)
-                trends_->sync();
-        });
-    }
+    QMenu& file = places.file;
+    auto* exporting = new QAction(QString("E&xport results") + QChar(0x2026), &file);
+    exporting->setObjectName("mnuexport");
+    QAction* before = places.export_before;
+    file.insertAction(before && file.actions().contains(before) ? before : nullptr, exporting);
+    connect(exporting, &QAction::triggered, this, &ResultsCommands::export_results);
 
-    QTableWidget* grid = w.grid();
+    QAction* a = trends_->toggleViewAction();
+    a->setText("&Trends");
+    a->setObjectName("mnutrends");
+    a->setShortcut(Qt::CTRL | Qt::Key_T);
+    places.display.addAction(a);
+    places.window.addAction(a); // the shortcut works with the menu closed
+    connect(a, &QAction::triggered, trends_, [this](bool on) {
+        if (on)
+            trends_->sync();
+    });
+
+    QTableWidget* grid = &grid_;
     grid->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(grid, &QWidget::customContextMenuRequested, this, [this, grid](const QPoint& at) {
         QModelIndex cell = grid->indexAt(at);
@@ -73,22 +71,28 @@ ResultsCommands::ResultsCommands(MainWindow& w, RunCommands& run)
     });
 }
 
+ResultsCommands::ResultsCommands(MainWindow& w, RunCommands& run)
+    : ResultsCommands(
+          run, w.context(),
+          {w, w.toolbar(), *w.menu().mnufile, w.menu().mnuhyp1, *w.menu().mnudisplay, *w.grid()})
+{
+}
+
 void ResultsCommands::export_results()
 {
-    MainWindow& w = window_;
-    if (!w.context().files)
+    if (!ctx_.files)
         return;
     std::optional<std::string> path =
-        w.context().files->save_file_name({{"CSV Files (*.csv)", "*.csv"}}, "csv");
+        ctx_.files->save_file_name({{"CSV Files (*.csv)", "*.csv"}}, "csv");
     if (!path)
         return;
-    trap(w.context().msg(), [&] { save_results_csv(*path, run_.session().history()); });
+    trap(ctx_.msg(), [&] { save_results_csv(*path, run_.session().history()); });
 }
 
 bool ResultsCommands::plot_cell(int row, int column)
 {
     std::optional<Quantity> quantity = quantity_of_column(column);
-    QTableWidgetItem* name = window_.grid()->item(row, 0);
+    QTableWidgetItem* name = grid_.item(row, 0);
     if (!quantity || !name)
         return false;
     for (const HistorySeries& s : run_.session().history().series())

@@ -2,8 +2,15 @@
 
 #include <QObject>
 
+class QAction;
+class QMainWindow;
+class QMenu;
+class QTableWidget;
+class QToolBar;
+
 namespace flowrig {
 
+struct AppContext;
 class MainWindow;
 class RunCommands;
 class TrendsDock;
@@ -13,6 +20,18 @@ class TrendsDock;
 class ResultsCommands : public QObject {
     Q_OBJECT
 public:
+    // Where the part puts its entries and its panel.
+    struct Places {
+        QMainWindow& window;    // the Trends panel docks here; its shortcut works here
+        QToolBar* toolbar;      // kept whole beside the docked panel
+        QMenu& file;            // Export results goes in here, before `export_before`
+        QAction* export_before; // null: at the end
+        QMenu& display;         // Trends goes at the end of this
+        QTableWidget& grid;     // the results grid: "Plot this value"
+    };
+
+    ResultsCommands(RunCommands& run, AppContext& ctx, const Places& places);
+    // The main window's places; the run commands still make their results part so.
     ResultsCommands(MainWindow& window, RunCommands& run);
 
     TrendsDock* trends() const { return trends_; }
@@ -22,8 +41,9 @@ public:
     bool plot_cell(int row, int column);
 
 private:
-    MainWindow& window_;
     RunCommands& run_;
+    AppContext& ctx_;
+    QTableWidget& grid_;
     TrendsDock* trends_;
 };
 

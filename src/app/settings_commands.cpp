@@ -1,6 +1,5 @@
 #include "app/settings_commands.h"
 
-#include "app/main_window.h"
 #include "editor/canvas.h"
 #include "editor/design_editor.h"
 #include "model/report_error.h"
@@ -112,16 +111,6 @@ void SettingsCommands::restore_look()
     } catch (const RunError&) {
         // A size Apply refused left the grid as it was; so does its undo.
     }
-}
-
-SettingsDialog* show_settings_modeless(MainWindow& window)
-{
-    return window.settings_commands().show_modeless();
-}
-
-void show_text_page(MainWindow& window, const std::string& text, bool strike, bool underline)
-{
-    window.settings_commands().show_text_page(text, strike, underline);
 }
 
 } // namespace flowrig

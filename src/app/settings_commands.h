@@ -17,7 +17,6 @@ namespace flowrig {
 
 class Canvas;
 class DesignEditor;
-class MainWindow;
 class SettingsDialog;
 
 // The main window's ways into the settings dialog: Properties (`mnutime`, modal,
@@ -70,9 +69,5 @@ private:
     QWidget& window_;
     QPointer<SettingsDialog> dialog_;
 };
-
-// The main window's settings commands, for tests and scripts.
-SettingsDialog* show_settings_modeless(MainWindow& window);
-void show_text_page(MainWindow& window, const std::string& text, bool strike, bool underline);
 
 } // namespace flowrig

@@ -14,17 +14,7 @@ namespace {
 
 constexpr std::array<const char*, 5> kKindMarkers = {"pump1", "vessel1", "control valve1", "valve1",
                                                      "flowmeter1"};
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-std::string_view trim_blanks(std::string_view s)
-{
-    while (!s.empty() && is_blank(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && is_blank(s.back()))
-        s.remove_suffix(1);
-    return s;
-}
 
 using ValueReader = DesignValueReader;
 

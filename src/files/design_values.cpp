@@ -11,18 +11,17 @@ namespace {
 constexpr std::string_view kTrue = "#TRUE#";
 constexpr std::string_view kFalse = "#FALSE#";
 
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
+} // namespace
 
 std::string_view trim_blanks(std::string_view s)
 {
-    while (!s.empty() && is_blank(s.front()))
+    auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    while (!s.empty() && blank(s.front()))
         s.remove_prefix(1);
-    while (!s.empty() && is_blank(s.back()))
+    while (!s.empty() && blank(s.back()))
         s.remove_suffix(1);
     return s;
 }
-
-} // namespace
 
 void put_design_value(std::string& out, const Cell& value, bool cp1252)
 {

@@ -12,6 +12,9 @@ namespace flowrig {
 // nothing escaped, a number bare in plain decimal notation with a point, a truth
 // value as #TRUE# / #FALSE#, an empty value as an empty line.
 
+// A bare value without the spaces and tabs around it.
+std::string_view trim_blanks(std::string_view s);
+
 // Append one value and its line end. Texts are written in Windows-1252 when
 // `cp1252` is set (the design file), else as they are (UTF-8).
 void put_design_value(std::string& out, const Cell& value, bool cp1252 = true);

@@ -232,12 +232,19 @@ void ResultsGrid::setup(int rows, int cell_width)
         at(0, c) = kGridHeader[c];
 }
 
-void ResultsGrid::refresh(const Flowsheet& sheet, const std::function<bool(int)>& visible,
-                          std::string_view picture)
+namespace {
+
+// The grid's rows after the header: one per item shown, flowmeters first, then
+// pumps, vessels, divert valves and control valves, each kind in number order. Calls
+// on_text(row, column, text) for the name and links of an item and on_value(row,
+// column, cell) for each value, in the order the grid is written.
+template <class OnValue, class OnText>
+void walk_item_rows(const Flowsheet& sheet, const std::function<bool(int)>& visible,
+                    OnValue on_value, OnText on_text)
 {
     static constexpr Kind kOrder[] = {Kind::Flowmeter, Kind::Pump, Kind::Vessel, Kind::DivertValve,
                                       Kind::ControlValve};
-    const Picture pic = parse_picture(picture);
+    std::string text;
     int row = 2;
     for (Kind kind : kOrder) {
         const KindInfo& info = kind_info(kind);
@@ -246,94 +253,19 @@ void ResultsGrid::refresh(const Flowsheet& sheet, const std::function<bool(int)>
             int s = info.slot_base + n;
             if (!visible(s))
                 continue;
-            auto value = [&](int c, int a) { value_into(at(row, c), sheet.at(a, s), pic); };
+            auto value = [&](int c, int a) { on_value(row, c, sheet.at(a, s)); };
             auto links = [&](int c, int kind_attr) {
-                kind_and_number_into(at(row, c), sheet.at(kind_attr, s),
-                                     sheet.at(kind_attr + 1, s));
-            };
-            std::string& name = at(row, GridColumn::kItem);
-            name.assign(info.name);
-            name += ' ';
-            append_cell_text(name, Cell(n));
-            value(GridColumn::kFlowIn, attr::kFlowIn);
-            switch (kind) {
-            case Kind::Flowmeter:
-                value(GridColumn::kFlowOut, attr::kFlowOut);
-                cell_text_into(at(row, GridColumn::kItemIn), sheet.at(attr::kInputKind, s));
-                cell_text_into(at(row, GridColumn::kItemOut), sheet.at(attr::kOutputKind, s));
-                break;
-            case Kind::Vessel:
-                value(GridColumn::kVolume, attr::kVesselVolume);
-                value(GridColumn::kLevel, attr::kVesselLevel);
-                [[fallthrough]];
-            case Kind::Pump:
-            case Kind::ControlValve:
-                value(GridColumn::kFlowOut, attr::kFlowOut);
-                links(GridColumn::kItemIn, attr::kInputKind);
-                links(GridColumn::kItemOut, attr::kOutputKind);
-                break;
-            case Kind::DivertValve:
-                value(GridColumn::kFlowOut, attr::kDivertOutput1Flow);
-                value(GridColumn::kFlowOut2, attr::kDivertOutput2Flow);
-                links(GridColumn::kItemIn, attr::kInputKind);
-                links(GridColumn::kItemOut, attr::kOutputKind);
-                links(GridColumn::kItemOut2, attr::kOutput2Kind);
-                break;
-            }
-            ++row;
-        }
-    }
-}
-
-} // namespace flowrig
-
-namespace flowrig {
-
-void GridRefresher::layout(const Flowsheet& sheet, const std::function<bool(int)>& visible,
-                           std::string_view picture)
-{
-    static constexpr Kind kOrder[] = {Kind::Flowmeter, Kind::Pump, Kind::Vessel, Kind::DivertValve,
-                                      Kind::ControlValve};
-    entries_.clear();
-    const Picture pic = parse_picture(picture);
-    decimals_ = pic.decimals;
-    min_whole_ = pic.min_whole;
-    int row = 2;
-    for (Kind kind : kOrder) {
-        const KindInfo& info = kind_info(kind);
-        int count = sheet.count(kind);
-        for (int n = 0; n < count && n < kSlotsPerKind; ++n) {
-            int s = info.slot_base + n;
-            if (!visible(s))
-                continue;
-            auto value = [&](int c, int a) {
-                Entry e;
-                e.row = row;
-                e.column = c;
-                e.cell = &sheet.at(a, s);
-                entries_.push_back(std::move(e));
-            };
-            auto text = [&](int c, std::string t) {
-                Entry e;
-                e.row = row;
-                e.column = c;
-                e.text = std::move(t);
-                entries_.push_back(std::move(e));
-            };
-            auto links = [&](int c, int kind_attr) {
-                std::string t;
-                kind_and_number_into(t, sheet.at(kind_attr, s), sheet.at(kind_attr + 1, s));
-                text(c, std::move(t));
+                kind_and_number_into(text, sheet.at(kind_attr, s), sheet.at(kind_attr + 1, s));
+                on_text(row, c, text);
             };
             auto cell_text = [&](int c, int a) {
-                std::string t;
-                cell_text_into(t, sheet.at(a, s));
-                text(c, std::move(t));
+                cell_text_into(text, sheet.at(a, s));
+                on_text(row, c, text);
             };
-            std::string name(info.name);
-            name += ' ';
-            append_cell_text(name, Cell(n));
-            text(GridColumn::kItem, std::move(name));
+            text.assign(info.name);
+            text += ' ';
+            append_cell_text(text, Cell(n));
+            on_text(row, GridColumn::kItem, text);
             value(GridColumn::kFlowIn, attr::kFlowIn);
             switch (kind) {
             case Kind::Flowmeter:
@@ -362,6 +294,47 @@ void GridRefresher::layout(const Flowsheet& sheet, const std::function<bool(int)
             ++row;
         }
     }
+}
+
+} // namespace
+
+void ResultsGrid::refresh(const Flowsheet& sheet, const std::function<bool(int)>& visible,
+                          std::string_view picture)
+{
+    const Picture pic = parse_picture(picture);
+    walk_item_rows(
+        sheet, visible,
+        [&](int row, int column, const Cell& cell) { value_into(at(row, column), cell, pic); },
+        [&](int row, int column, const std::string& text) { at(row, column) = text; });
+}
+
+} // namespace flowrig
+
+namespace flowrig {
+
+void GridRefresher::layout(const Flowsheet& sheet, const std::function<bool(int)>& visible,
+                           std::string_view picture)
+{
+    entries_.clear();
+    const Picture pic = parse_picture(picture);
+    decimals_ = pic.decimals;
+    min_whole_ = pic.min_whole;
+    walk_item_rows(
+        sheet, visible,
+        [&](int row, int column, const Cell& cell) {
+            Entry e;
+            e.row = row;
+            e.column = column;
+            e.cell = &cell;
+            entries_.push_back(std::move(e));
+        },
+        [&](int row, int column, const std::string& text) {
+            Entry e;
+            e.row = row;
+            e.column = column;
+            e.text = text;
+            entries_.push_back(std::move(e));
+        });
     values_.clear();
     unsure_.clear();
     for (std::size_t i = 0; i < entries_.size(); ++i) {

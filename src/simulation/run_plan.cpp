@@ -1,9 +1,9 @@
 #include "simulation/run_plan.h"
 
 #include "model/report_error.h"
+#include "simulation/cell_number.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
 namespace flowrig {
@@ -29,35 +29,6 @@ std::optional<Kind> link_kind(const Cell& cell)
     if (t == "Flowmeter"sv)
         return Kind::Flowmeter;
     return std::nullopt;
-}
-
-// A cell's number by the leading-number rule; the plain decimal texts the dialogs
-// store are read without a copy.
-double text_number(const Cell& c)
-{
-    if (c.is_text()) {
-        const std::string& t = c.text_value();
-        bool plain = !t.empty() && t.size() < 32;
-        for (char ch : t)
-            plain = plain && ((ch >= '0' && ch <= '9') || ch == '.');
-        if (plain) {
-            double value = 0;
-            auto [ptr, ec] =
-                std::from_chars(t.data(), t.data() + t.size(), value, std::chars_format::fixed);
-            if (ec == std::errc())
-                return value;
-            if (ec == std::errc::invalid_argument)
-                return 0.0;
-        }
-    }
-    return c.leading_number();
-}
-
-inline double cell_number(const Cell& c)
-{
-    if (c.is_number()) [[likely]]
-        return c.number_value();
-    return text_number(c);
 }
 
 // The checked arithmetic of the error model, with the usual case in line: a step

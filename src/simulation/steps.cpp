@@ -2,8 +2,8 @@
 
 #include "model/report_error.h"
 #include "model/run_error.h"
+#include "simulation/cell_number.h"
 
-#include <charconv>
 #include <cmath>
 
 namespace flowrig {
@@ -101,27 +101,7 @@ FlowSteps::InProgress::~InProgress()
 
 double FlowSteps::num(int attribute, int slot) const
 {
-    const Cell& c = sheet_.at(attribute, slot);
-    if (c.is_number())
-        return c.number_value();
-    if (c.is_text()) {
-        // The dialogs store plain decimal texts; read those without a copy. Any
-        // other text takes the general rule.
-        const std::string& t = c.text_value();
-        bool plain = !t.empty() && t.size() < 32;
-        for (char ch : t)
-            plain = plain && ((ch >= '0' && ch <= '9') || ch == '.');
-        if (plain) {
-            double value = 0;
-            auto [ptr, ec] =
-                std::from_chars(t.data(), t.data() + t.size(), value, std::chars_format::fixed);
-            if (ec == std::errc())
-                return value;
-            if (ec == std::errc::invalid_argument)
-                return 0.0;
-        }
-    }
-    return c.leading_number();
+    return cell_number(sheet_.at(attribute, slot));
 }
 
 bool FlowSteps::is_true(int attribute, int slot) const

@@ -215,7 +215,7 @@ const std::vector<EditCase>& edit_cases()
          "&Undo Delete Lines"},
         {"settings Apply",
          [](Bench& b) {
-             SettingsDialog* d = show_settings_modeless(*b.window);
+             SettingsDialog* d = b.window->settings_commands().show_modeless();
              type_into(d, "protime", "7");
              type_into(d, "grid_aspects", "2500");
              click(d, "Command1");
@@ -315,7 +315,7 @@ private slots:
             b.apply_text("Tank farm", true, false);
         });
         step([&] {
-            SettingsDialog* d = show_settings_modeless(*b.window);
+            SettingsDialog* d = b.window->settings_commands().show_modeless();
             type_into(d, "protime", "7");
             click(d, "Command1");
         });
@@ -445,7 +445,7 @@ private slots:
         QFETCH(QString, command);
         QFETCH(int, style);
         Bench b;
-        SettingsDialog* d = show_settings_modeless(*b.window);
+        SettingsDialog* d = b.window->settings_commands().show_modeless();
         auto* box = d->findChild<QComboBox*>("proline_style");
         box->setEditText(applied);
         click(d, "Command1");

@@ -303,7 +303,7 @@ void SettingsDialogTest::apply_reaches_the_main_window()
     WindowHarness wh;
     MainWindow& w = *wh.window;
     std::vector<std::string> redraws;
-    SettingsDialog* d = show_settings_modeless(w);
+    SettingsDialog* d = w.settings_commands().show_modeless();
     QObject::connect(d, &SettingsDialog::connections_redraw_requested,
                      [&] { redraws.push_back("redraw_lines"); });
 
@@ -443,7 +443,7 @@ void SettingsDialogTest::okay_and_close_box_lose_unapplied_edits()
 {
     for (bool by_okay : {true, false}) {
         WindowHarness wh;
-        QPointer<SettingsDialog> d = show_settings_modeless(*wh.window);
+        QPointer<SettingsDialog> d = wh.window->settings_commands().show_modeless();
         retype(named<QLineEdit>(d, "protime"), "9");
         retype(named<QLineEdit>(d, "time_interval"), "4");
         click(d, "Command1");
@@ -467,7 +467,7 @@ void SettingsDialogTest::okay_and_close_box_lose_unapplied_edits()
 void SettingsDialogTest::colour_fields_show_design_texts_after_reopening()
 {
     WindowHarness wh;
-    QPointer<SettingsDialog> d = show_settings_modeless(*wh.window);
+    QPointer<SettingsDialog> d = wh.window->settings_commands().show_modeless();
     retype(named<QComboBox>(d, "proline_colour"), "Green");
     click(d, "Command1");
     click(d, "time_okay");
@@ -666,7 +666,7 @@ void SettingsDialogTest::edit_text_presets_text_page()
     retype(named<QComboBox>(d, "procolor_select"), "Green");
     tick(named<QCheckBox>(d, "Check2"));
 
-    show_text_page(*wh.window, "Pump house", true, false);
+    wh.window->settings_commands().show_text_page("Pump house", true, false);
     QCOMPARE(wh.dialog(), d);
     QVERIFY(d->isVisible());
     QVERIFY(!d->isModal());
@@ -679,7 +679,7 @@ void SettingsDialogTest::edit_text_presets_text_page()
     // After a close the page comes back with its design texts, apart from the preset.
     click(d, "time_okay");
     let_deferred_deletes_run();
-    show_text_page(*wh.window, "Second", false, true);
+    wh.window->settings_commands().show_text_page("Second", false, true);
     SettingsDialog* fresh = wh.dialog();
     QCOMPARE(indexed<QPlainTextEdit>(fresh, "pro_text", 0)->toPlainText(), QString("Second"));
     QCOMPARE(named<QComboBox>(fresh, "procolor_select")->currentText(), QString("White"));
