@@ -5,7 +5,9 @@
 #include "app/run_commands.h"
 #include "app/run_log_dock.h"
 #include "app/run_window_host.h"
+#include "editor/canvas.h"
 #include "editor/design_editor.h"
+#include "editor/icon_item.h"
 #include "files/design_file.h"
 #include "files/design_io.h"
 #include "files/safe_save.h"
@@ -39,7 +41,7 @@ std::vector<FileFilter> scenario_filters()
 ScenarioCommands::ScenarioCommands(RunCommands& run, DesignEditor& editor, FileCommands& files,
                                    Messages& messages, FileChooser* chooser, const Places& places)
     : QObject(&places.window), run_(run), editor_(editor), files_(files), messages_(messages),
-      chooser_(chooser), name_(new QLabel)
+      chooser_(chooser), canvas_(places.canvas), name_(new QLabel)
 {
     setObjectName("window_scenarios");
 
@@ -76,6 +78,13 @@ ScenarioCommands::ScenarioCommands(RunCommands& run, DesignEditor& editor, FileC
         else
             unload();
     });
+    if (canvas_) {
+        connect(canvas_, &Canvas::item_menu_opening, this, [this](QMenu* menu, int slot) {
+            if (menu)
+                add_fault_entries(*menu, slot);
+        });
+        connect(&run_.host(), &RunWindowHost::faults_changed, this, &ScenarioCommands::mark_faults);
+    }
     files_.set_scenario_opener(
         [this](const std::string& path) { return open_scenario_file(path); });
     sync_entries();
@@ -88,6 +97,16 @@ void ScenarioCommands::sync_entries()
     unload_->setVisible(!path_.empty());
     unload_->setEnabled(!running && !path_.empty());
     save_run_->setEnabled(run_.session().session_state() != SessionState::Idle);
+}
+
+void ScenarioCommands::mark_faults()
+{
+    const bool running = run_.session().running();
+    const std::map<int, FaultKind>& faults = run_.host().faults();
+    for (Kind kind : kAllKinds)
+        for (int n = 0; n < kItemLimit; ++n)
+            if (IconItem* icon = canvas_->icon(kind, n))
+                icon->set_faulted(running && faults.count(slot_of(kind, n)) > 0);
 }
 
 void ScenarioCommands::show_loaded()
@@ -253,7 +272,7 @@ ScenarioCommands* wire_scenarios(MainWindow& window)
         return nullptr;
     AppContext& ctx = window.context();
     return new ScenarioCommands(*run, window.editor(), window.file_commands(), ctx.msg(), ctx.files,
-                                {window, *functions, *m.mnufile, m.mnuhyp1});
+                                {window, *functions, *m.mnufile, m.mnuhyp1, window.canvas()});
 }
 
 } // namespace flowrig

@@ -17,6 +17,7 @@ class QMenu;
 
 namespace flowrig {
 
+class Canvas;
 class DesignEditor;
 class FileCommands;
 class MainWindow;
@@ -38,6 +39,7 @@ public:
         QMenu& functions;       // Scenario… and Unload scenario
         QMenu& file;            // Save run as scenario…
         QAction* file_boundary; // the File entry it goes before
+        Canvas* canvas;         // its items' context menus and fault outlines; may be null
     };
     ScenarioCommands(RunCommands& run, DesignEditor& editor, FileCommands& files,
                      Messages& messages, FileChooser* chooser, const Places& places);
@@ -70,6 +72,8 @@ public:
     QLabel* name_label() const { return name_; }
 
 private:
+    // The canvas outlines the items faulted in the run going on.
+    void mark_faults();
     void show_loaded();
     void sync_entries();
     void refuse(const std::string& path, const ScenarioError& error);
@@ -79,6 +83,7 @@ private:
     FileCommands& files_;
     Messages& messages_;
     FileChooser* chooser_;
+    Canvas* canvas_;
     QLabel* name_;
     QAction* load_ = nullptr;
     QAction* unload_ = nullptr;

@@ -6,7 +6,9 @@
 #include "app/run_commands.h"
 #include "app/run_log_dock.h"
 #include "app/scenario_commands.h"
+#include "editor/canvas.h"
 #include "editor/design_editor.h"
+#include "editor/icon_item.h"
 #include "files/design_file.h"
 #include "settings/ui/settings_dialog.h"
 #include "simulation/fakes.h"
@@ -15,6 +17,7 @@
 #include "run_main.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -25,6 +28,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <fstream>
 #include <memory>
@@ -248,8 +252,7 @@ private slots:
             win.command("mnuexport", file("window.csv"));
             QCOMPARE(bytes_of(path("window.csv")), want);
             // The window's results data file takes every run of the session.
-            QCOMPARE(bytes_of(path("window.dat")),
-                     bytes_of(path("runner.dat")).repeated(run + 1));
+            QCOMPARE(bytes_of(path("window.dat")), bytes_of(path("runner.dat")).repeated(run + 1));
         }
         const QStringList log = win.log_texts();
         QVERIFY(log.contains("00:00:20 Pump 0 set manual=40"));
@@ -310,17 +313,40 @@ private slots:
             win.scenarios().add_fault_entries(menu, slot);
             menu.findChild<QAction*>(entry)->trigger();
         };
-        // Applies from step 2: the vessel passes nothing out from then on.
-        act(slot_of(Kind::Vessel, 0), "fault_trip");
+        // Shift+F10 on the vessel: its menu ends with the fault entries. The trip
+        // applies from step 2: the vessel passes nothing out from then on.
+        Canvas* canvas = win.w->canvas();
+        canvas->set_selection({PartRef::item(Kind::Vessel, 0)});
+        QStringList captions;
+        QTimer::singleShot(50, this, [&captions] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            for (QAction* a : menu->actions())
+                captions << a->text();
+            menu->findChild<QAction*>("fault_trip")->trigger();
+            menu->close();
+        });
+        QTest::keyClick(canvas, Qt::Key_F10, Qt::ShiftModifier);
+        QCOMPARE(captions, QStringList({"&Properties", "&Delete", "&Copy", "Plot in &Trends", "",
+                                        "T&rip", "&Stick", "C&lear fault"}));
         QCOMPARE(win.log_texts().last(), QString("00:00:02 Vessel 0 trip began"));
+        // The canvas outlines the item while the fault lasts.
+        IconItem* vessel = canvas->icon(Kind::Vessel, 0);
+        IconItem* valve = canvas->icon(Kind::ControlValve, 0);
+        QVERIFY(vessel->faulted());
+        QVERIFY(!valve->faulted());
         for (int second = 2; second <= 31; ++second) {
             win.w->run_command("mnustep");
             QTRY_COMPARE_WITH_TIMEOUT(int(win.session().process_seconds()), second, 5000);
         }
         act(slot_of(Kind::Vessel, 0), "fault_clear");
         act(slot_of(Kind::ControlValve, 0), "fault_stick");
+        QVERIFY(!vessel->faulted());
+        QVERIFY(valve->faulted());
         win.w->findChild<QAction*>("mnupause")->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(!win.session().running(), 30000);
+        QVERIFY(!valve->faulted()); // the run's end takes the outlines away
         QVERIFY(win.log_texts().contains("00:00:32 Vessel 0 trip ended"));
         win.command("mnuexport", file("window.csv"));
         const QByteArray csv = bytes_of(path("window.csv"));
