@@ -160,10 +160,11 @@ void MainWindow::build_menus()
         end_program();
     });
     connect(menu_.mnucal, &QAction::triggered, this, [this] {
-        if (calculator_.isNull())
-            calculator_ = new CalculatorWindow(
-                ctx_.msg(), *ctx_.clipboard, [this] { emit help_requested("calculator.html"); },
-                this);
+        if (calculator_.isNull()) {
+            calculator_ = new CalculatorWindow(ctx_.msg(), *ctx_.clipboard, this);
+            connect(calculator_, &CalculatorWindow::help_requested, this,
+                    [this] { emit help_requested("calculator.html"); });
+        }
         calculator_->show();
         calculator_->raise();
         calculator_->activateWindow();
