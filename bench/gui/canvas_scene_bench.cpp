@@ -15,11 +15,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <fstream>
-
-#include <malloc.h>
-#include <unistd.h>
-
 using namespace flowrig;
 
 namespace {
@@ -120,15 +115,6 @@ void BM_OpenToFullyDrawn(benchmark::State& state)
 }
 BENCHMARK(BM_OpenToFullyDrawn)->Unit(benchmark::kMillisecond);
 
-double resident_mb()
-{
-    malloc_trim(0);
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0, resident = 0;
-    statm >> pages >> resident;
-    return resident * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
-
 // The resident memory the maximal design's scene takes over the same window with an
 // empty design: drawn at 100 % and at 200 % (each label keeps a picture per scale).
 void BM_SceneMemory(benchmark::State& state)
@@ -143,14 +129,14 @@ void BM_SceneMemory(benchmark::State& state)
         canvas.zoom_reset();
         frame(canvas);
         QApplication::processEvents();
-        const double empty = resident_mb();
+        const double empty = bench::resident_mb();
         editor.load_design(full);
         frame(canvas);
         canvas.set_zoom(2.0);
         frame(canvas);
         frame(canvas);
         QApplication::processEvents();
-        extra = resident_mb() - empty;
+        extra = bench::resident_mb() - empty;
         canvas.zoom_reset();
     }
     state.counters["scene_MB"] = extra;
