@@ -73,6 +73,7 @@ bool FileCommands::save_design()
         return false;
     }
     show_recent(*name, kRecentKeepSave);
+    design_file_ = *name;
     editor_.set_clean();
     emit design_clean();
     return true;
@@ -103,7 +104,7 @@ bool FileCommands::open_design()
 bool FileCommands::open_design_file(const std::string& path, OpenAs as)
 {
     if (as == OpenAs::File && scenario_opener_ && is_scenario_file_name(path))
-        return scenario_opener_(path);
+        return scenario_opener_->open_scenario_file(path);
     std::string bytes;
     try {
         bytes = read_design_bytes(path);
@@ -142,8 +143,10 @@ bool FileCommands::open_design_file(const std::string& path, OpenAs as)
     if (!failure) {
         if (as == OpenAs::File) {
             show_recent(path, kRecentKeepOpen);
+            design_file_ = path;
             emit design_clean();
         } else {
+            design_file_.clear();
             // A recovered design is unsaved work: it counts as changed.
             editor_.set_modified();
         }
@@ -166,6 +169,7 @@ void FileCommands::new_design()
             save_design(); // nothing unsaved: a cancelled save loses nothing
     }
     editor_.new_design();
+    design_file_.clear();
     emit design_clean();
 }
 

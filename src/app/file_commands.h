@@ -4,7 +4,6 @@
 
 #include <QObject>
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,6 +28,13 @@ std::vector<FileFilter> open_filters();
 // How a design file is opened: as the user's file, shown on the recent-file entry,
 // or as the recovery copy, which gives an unsaved design with no file name.
 enum class OpenAs { File, Recovered };
+
+// Opens a scenario file (.frs) that File, Open was given: its design, then it.
+class ScenarioOpener {
+public:
+    virtual ~ScenarioOpener() = default;
+    virtual bool open_scenario_file(const std::string& path) = 0;
+};
 
 // The File menu's design commands: New, Open, Save as and the recent-file entry.
 class FileCommands : public QObject {
@@ -72,15 +78,15 @@ public:
     // until a save or an open went through).
     QAction& recent_entry() const { return recent_; }
     std::string recent_file_name() const;
+    // The file the design on screen was opened from or last saved to; empty after
+    // New and for a recovered design (the recent entry may name an older file).
+    const std::string& design_file_name() const { return design_file_; }
     // The recent-file entry opens the file it names, a changed design settled first.
     void open_recent();
 
     // Open hands a scenario file (.frs) here; it opens the scenario's design, then
     // the scenario. Without one a scenario file is opened as any other file.
-    void set_scenario_opener(std::function<bool(const std::string&)> open)
-    {
-        scenario_opener_ = std::move(open);
-    }
+    void set_scenario_opener(ScenarioOpener* opener) { scenario_opener_ = opener; }
 
 signals:
     // The design on screen is the one in a file now (saved, opened, or new).
@@ -94,7 +100,8 @@ private:
     FileChooser* files_;
     ItemBoxes& boxes_;
     QAction& recent_;
-    std::function<bool(const std::string&)> scenario_opener_;
+    ScenarioOpener* scenario_opener_ = nullptr;
+    std::string design_file_;
 };
 
 // The main window's file commands, for start-up, tests and scripts.

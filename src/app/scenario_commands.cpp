@@ -85,8 +85,7 @@ ScenarioCommands::ScenarioCommands(RunCommands& run, DesignEditor& editor, FileC
         });
         connect(&run_.host(), &RunWindowHost::faults_changed, this, &ScenarioCommands::mark_faults);
     }
-    files_.set_scenario_opener(
-        [this](const std::string& path) { return open_scenario_file(path); });
+    files_.set_scenario_opener(this);
     sync_entries();
 }
 
@@ -241,7 +240,7 @@ bool ScenarioCommands::save_run_as_scenario()
 {
     std::string design = design_path_;
     if (design.empty())
-        design = files_.recent_file_name();
+        design = files_.design_file_name();
     if (design.empty()) {
         messages_.warning("Save the design first: a scenario names the design it plays.");
         return false;

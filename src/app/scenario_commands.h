@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/file_commands.h"
 #include "model/services.h"
 #include "simulation/run_plan.h"
 #include "simulation/scenario.h"
@@ -19,7 +20,6 @@ namespace flowrig {
 
 class Canvas;
 class DesignEditor;
-class FileCommands;
 class MainWindow;
 class RunCommands;
 
@@ -31,7 +31,7 @@ std::vector<FileFilter> scenario_filters();
 // bar names the one loaded, and every run plays it. During a run the instructor
 // trips, sticks or clears an item from its context menu; File, Save run as
 // scenario… writes the last run as a scenario that replays it.
-class ScenarioCommands : public QObject {
+class ScenarioCommands : public QObject, public ScenarioOpener {
     Q_OBJECT
 public:
     struct Places {
@@ -53,7 +53,7 @@ public:
     bool load_scenario(const std::string& path);
     // File, Open on a scenario file: the design it names (relative to it) opened,
     // then the scenario loaded. A scenario refused leaves the design as it was.
-    bool open_scenario_file(const std::string& path);
+    bool open_scenario_file(const std::string& path) override;
     // Runs go on without a scenario (not while one is in progress).
     void unload();
     // The file of the scenario loaded; empty for none.

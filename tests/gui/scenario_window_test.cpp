@@ -293,6 +293,32 @@ private slots:
 
     // The instructor trips and clears during a run; the run saved as a scenario
     // replays in flowrig-run to the same bytes.
+    // Without a scenario, a saved run names the design on screen's own file; after
+    // New there is none (the recent entry still names the old file), so it asks for
+    // a save first and writes nothing.
+    void aRunSavedWithoutAScenarioNamesTheDesignOnScreen()
+    {
+        Window win(ini());
+        win.command("mnuopen", file("chain.pro"));
+        win.settle("1", "7", path("window.dat"));
+        win.w->findChild<QAction*>("mnuspeedmax")->trigger();
+        win.start_and_wait();
+        win.command("mnusaverun", file("plain.frs"));
+        QVERIFY(win.app.messages.boxes.empty());
+        QVERIFY(bytes_of(path("plain.frs")).startsWith("{\"design\": \"chain.pro\""));
+
+        win.app.messages.answers = {MsgAnswer::No}; // New, without saving the run's values
+        win.command("mnunew");
+        QCOMPARE(win.w->editor().sheet().count(Kind::Pump), 0);
+        win.app.messages.boxes.clear();
+        win.app.files.names = {file("after_new.frs")};
+        QVERIFY(!win.scenarios().save_run_as_scenario());
+        QCOMPARE(win.app.messages.texts(),
+                 std::vector<std::string>{
+                     "Save the design first: a scenario names the design it plays."});
+        QVERIFY(!QFile::exists(path("after_new.frs")));
+    }
+
     void theInstructorsRunSavedAsAScenarioReplays()
     {
         Window win(ini());
