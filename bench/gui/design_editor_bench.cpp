@@ -4,7 +4,7 @@
 // deleted), and the memory 200 edits of history hold.
 #include "maximal_window.h"
 
-#include "editor/canvas_item.h"
+#include "editor/icon_item.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -44,13 +44,14 @@ void send_mouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButton button
 }
 
 // A drag of an icon to `to` (canvas pixels), as the user makes it.
-void drag(bench::MaximalWindow& f, CanvasItem* item, QPoint to)
+void drag(bench::MaximalWindow& f, IconItem* item, QPoint to)
 {
     Canvas* canvas = f.window->canvas();
-    const QPoint start = item->rect().center();
-    send_mouse(item, QEvent::MouseButtonPress, start, Qt::LeftButton);
-    send_mouse(item, QEvent::MouseMove, item->mapFrom(canvas, to), Qt::LeftButton);
-    send_mouse(item, QEvent::MouseButtonRelease, item->mapFrom(canvas, to), Qt::LeftButton);
+    QWidget* viewport = canvas->viewport();
+    const QPoint start = canvas->geometry_of(*item).center();
+    send_mouse(viewport, QEvent::MouseButtonPress, start, Qt::LeftButton);
+    send_mouse(viewport, QEvent::MouseMove, to, Qt::LeftButton);
+    send_mouse(viewport, QEvent::MouseButtonRelease, to, Qt::LeftButton);
 }
 
 // Undo, then redo, of one edit: each with the canvas redrawn and the window painted.
@@ -81,8 +82,9 @@ void BM_UndoRedoDeleteItem(benchmark::State& state)
 {
     undo_redo(state, [](bench::MaximalWindow& f) {
         f.window->run_command("mnuedititem");
-        CanvasItem* icon = f.window->canvas()->icon(Kind::Vessel, 5);
-        send_mouse(icon, QEvent::MouseButtonDblClick, icon->rect().center(), Qt::LeftButton);
+        IconItem* icon = f.window->canvas()->icon(Kind::Vessel, 5);
+        send_mouse(f.window->canvas()->viewport(), QEvent::MouseButtonDblClick,
+                   f.window->canvas()->geometry_of(*icon).center(), Qt::LeftButton);
     });
 }
 BENCHMARK(BM_UndoRedoDeleteItem)->Unit(benchmark::kMillisecond);
@@ -116,7 +118,7 @@ void BM_Drop(benchmark::State& state)
 {
     bench::MaximalWindow& f = fixture();
     DesignEditor& editor = f.window->editor();
-    CanvasItem* icon = f.window->canvas()->icon(Kind::Pump, 3);
+    IconItem* icon = f.window->canvas()->icon(Kind::Pump, 3);
     for (auto _ : state) {
         drag(f, icon, {500, 400});
         state.PauseTiming();
@@ -130,9 +132,11 @@ void BM_Apply(benchmark::State& state)
 {
     bench::MaximalWindow& f = fixture();
     DesignEditor& editor = f.window->editor();
-    CanvasItem* icon = f.window->canvas()->icon(Kind::Pump, 3);
-    send_mouse(icon, QEvent::MouseButtonPress, icon->rect().center(), Qt::RightButton);
-    send_mouse(icon, QEvent::MouseButtonRelease, icon->rect().center(), Qt::RightButton);
+    IconItem* icon = f.window->canvas()->icon(Kind::Pump, 3);
+    send_mouse(f.window->canvas()->viewport(), QEvent::MouseButtonPress,
+               f.window->canvas()->geometry_of(*icon).center(), Qt::RightButton);
+    send_mouse(f.window->canvas()->viewport(), QEvent::MouseButtonRelease,
+               f.window->canvas()->geometry_of(*icon).center(), Qt::RightButton);
     auto* apply = f.window->findChild<QWidget*>("adprop")->findChild<QPushButton*>("Command1");
     for (auto _ : state) {
         apply->click();
@@ -196,12 +200,13 @@ void BM_DeleteItem(benchmark::State& state)
 {
     bench::MaximalWindow& f = fixture();
     DesignEditor& editor = f.window->editor();
-    CanvasItem* icon = f.window->canvas()->icon(Kind::Vessel, 5);
+    IconItem* icon = f.window->canvas()->icon(Kind::Vessel, 5);
     for (auto _ : state) {
         state.PauseTiming();
         f.window->run_command("mnuedititem");
         state.ResumeTiming();
-        send_mouse(icon, QEvent::MouseButtonDblClick, icon->rect().center(), Qt::LeftButton);
+        send_mouse(f.window->canvas()->viewport(), QEvent::MouseButtonDblClick,
+                   f.window->canvas()->geometry_of(*icon).center(), Qt::LeftButton);
         state.PauseTiming();
         editor.undo();
         state.ResumeTiming();

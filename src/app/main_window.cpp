@@ -3,6 +3,7 @@
 #include "app/menu_tree.h"
 
 #include "about/splash_window.h"
+#include "app/canvas_commands.h"
 #include "app/export_commands.h"
 #include "app/extras_commands.h"
 #include "app/file_commands.h"
@@ -96,6 +97,7 @@ MainWindow::MainWindow(AppContext& ctx, MainWindowOptions options)
     file_commands_ = wire_files(*this);
     wire_extras();
     wire_export(*this);
+    wire_canvas(*this);
     start_up(splash, splash_clock);
     started_ = true;
 }

@@ -60,6 +60,10 @@ struct MenuActions {
     QAction* mnuundo = nullptr;
     QAction* mnuredo = nullptr;
     QAction* mnucopydrawing = nullptr;
+    QAction* mnucut = nullptr;
+    QAction* mnucopy = nullptr;
+    QAction* mnupaste = nullptr;
+    QAction* mnuduplicate = nullptr;
     // Insert
     QAction* mnuinserttext = nullptr;
     QAction* mnucontrolvalve = nullptr;
@@ -78,6 +82,12 @@ struct MenuActions {
     // Display
     QAction* mnugrid = nullptr;
     QAction* mnucal = nullptr;
+    QAction* mnuzoomin = nullptr;
+    QAction* mnuzoomout = nullptr;
+    QAction* mnuzoomreset = nullptr;
+    QAction* mnuzoomfit = nullptr;
+    QAction* mnusnap = nullptr;
+    QAction* mnuitemnames = nullptr;
     // Functions
     QAction* mnustart = nullptr;
     QAction* mnustop = nullptr;

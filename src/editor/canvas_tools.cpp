@@ -1,11 +1,15 @@
 #include "editor/canvas_tools.h"
 
 #include "editor/canvas.h"
-#include "editor/canvas_item.h"
 #include "editor/design_editor.h"
+#include "editor/icon_item.h"
+#include "editor/label_item.h"
 #include "model/report_error.h"
 
+#include <QRubberBand>
+
 #include <algorithm>
+#include <utility>
 
 namespace flowrig {
 
@@ -36,11 +40,11 @@ void CanvasTool::move(Point at, bool button_held)
     });
 }
 
-void CanvasTool::item_double_clicked(const CanvasItem&)
+void CanvasTool::item_double_clicked(PartRef)
 {
     // Outside delete mode nothing is deleted; the action under way ends all the same.
     canvas_.leave_mode();
-    canvas_.update();
+    canvas_.viewport()->update();
 }
 
 void ShapeTool::choose() { (canvas_.draw_tool().*choose_)(); }
@@ -60,17 +64,17 @@ void DeleteTool::double_click()
         canvas_.leave_mode();
 }
 
-void DeleteTool::item_double_clicked(const CanvasItem& item)
+void DeleteTool::item_double_clicked(PartRef item)
 {
     if (!canvas_.draw_tool().delete_mode()) {
         CanvasTool::item_double_clicked(item);
         return;
     }
     const bool ok = trap(canvas_.messages(), [&] {
-        if (item.is_icon())
-            canvas_.editor().delete_item(item.kind(), item.index());
+        if (item.part == Part::Item)
+            canvas_.editor().delete_item(kind_of_slot(item.index), number_of_slot(item.index));
         else
-            canvas_.editor().delete_label(item.index());
+            canvas_.editor().delete_label(item.index);
     });
     // A failed deletion leaves delete mode set.
     if (!ok)
@@ -78,50 +82,68 @@ void DeleteTool::item_double_clicked(const CanvasItem& item)
     CanvasTool::item_double_clicked(item);
 }
 
-void DragTool::begin(CanvasItem& item, QPoint pos)
+void DragTool::begin(QGraphicsItem& item, QPoint pos)
 {
+    item_ = &item;
     marked_.clear();
     // The pointer is over the item as the press comes, so it is the item last
     // moved over even when no move event preceded the press.
     canvas_.item_hovered(item);
     mark(&item);
-    canvas_.drag_gesture().begin(item, pos);
+    shown_ = canvas_.geometry_of(item).size();
+    QRubberBand& outline = canvas_.outline();
+    outline.setGeometry(QRect(pos - QPoint(shown_.width() / 2, shown_.height() / 2), shown_));
+    outline.show();
+    outline.raise();
 }
 
-void DragTool::move(CanvasItem& item, QPoint pos)
+void DragTool::move(QPoint pos)
 {
-    canvas_.drag_gesture().move(item, pos);
-    mark(canvas_.drag_gesture().top_child_at(pos));
-}
-
-void DragTool::mark(QWidget* widget)
-{
-    // Whatever is dragged over an icon marks it, the dragged icon first.
-    auto* item = qobject_cast<CanvasItem*>(widget);
-    if (!item || !item->is_icon())
+    if (!item_)
         return;
-    const int slot = slot_of(item->kind(), item->index());
+    canvas_.outline().move(pos - QPoint(shown_.width() / 2, shown_.height() / 2));
+    // Whatever is dragged over an icon marks it.
+    if (canvas_.viewport()->rect().contains(pos))
+        mark(canvas_.control_at(pos));
+}
+
+void DragTool::mark(QGraphicsItem* item)
+{
+    auto* icon = dynamic_cast<IconItem*>(item);
+    if (!icon)
+        return;
+    const int slot = slot_of(icon->kind(), icon->index());
     if (std::find(marked_.begin(), marked_.end(), slot) == marked_.end())
         marked_.push_back(slot);
 }
 
-void DragTool::release(CanvasItem& item, QPoint pos)
+bool DragTool::release(QPoint pos)
 {
+    QGraphicsItem* item = std::exchange(item_, nullptr);
+    canvas_.outline().hide();
+    if (!item)
+        return false;
+    auto* icon = dynamic_cast<IconItem*>(item);
+    auto* label = dynamic_cast<LabelItem*>(item);
     std::optional<Drop> drop;
-    if (std::optional<QPoint> at = canvas_.drag_gesture().release(pos)) {
-        // The control lands centred on the drop point.
-        drop = Drop{canvas_.to_twips(at->x()), canvas_.to_twips(at->y()),
-                    Placement{true, canvas_.to_twips(at->x() - item.width() / 2),
-                              canvas_.to_twips(at->y() - item.height() / 2)}};
+    if (canvas_.bare_at(pos)) {
+        // Whole pixels at 100 %, as a drop always stored; the control lands
+        // centred on the drop point.
+        const QPointF at = canvas_.snapped(canvas_.mapToScene(pos));
+        const QPoint p(qRound(at.x()), qRound(at.y()));
+        const QSize size = icon ? icon->size() : label->size();
+        drop = Drop{canvas_.to_twips(p.x()), canvas_.to_twips(p.y()),
+                    Placement{true, canvas_.to_twips(p.x() - size.width() / 2),
+                              canvas_.to_twips(p.y() - size.height() / 2)}};
     }
-    const std::vector<int> marked = std::move(marked_);
-    marked_.clear();
+    const std::vector<int> marked = std::exchange(marked_, {});
     trap(canvas_.messages(), [&] {
-        if (item.is_icon())
-            canvas_.editor().move_item(item.kind(), item.index(), marked, drop);
-        else
-            canvas_.editor().move_label(item.index(), marked, drop);
+        if (icon)
+            canvas_.editor().move_item(icon->kind(), icon->index(), marked, drop);
+        else if (label)
+            canvas_.editor().move_label(label->index(), marked, drop);
     });
+    return drop.has_value();
 }
 
 } // namespace flowrig

@@ -2,18 +2,18 @@
 
 #include "model/draw_tool.h"
 #include "model/flowsheet.h"
+#include "model/selection.h"
 
 #include <QPoint>
+#include <QSize>
 
-class QWidget;
-
-#include <optional>
 #include <vector>
+
+class QGraphicsItem;
 
 namespace flowrig {
 
 class Canvas;
-class CanvasItem;
 
 // One tool object per mode of the canvas. A tool turns the presses, pointer moves
 // and double-clicks on the bare canvas, and double-clicks on its icons and labels,
@@ -36,7 +36,7 @@ public:
     // A double-click on the bare canvas.
     virtual void double_click() {}
     // A double-click on an icon or a label.
-    virtual void item_double_clicked(const CanvasItem& item);
+    virtual void item_double_clicked(PartRef item);
 
 protected:
     Canvas& canvas_;
@@ -66,27 +66,33 @@ public:
     DeleteTool(Canvas& canvas, bool lines) : CanvasTool(canvas), lines_(lines) {}
     void choose() override;
     void double_click() override;
-    void item_double_clicked(const CanvasItem& item) override;
+    void item_double_clicked(PartRef item) override;
 
 private:
     bool lines_;
 };
 
-// Dragging an icon or a label, whatever tool is armed (the controls drag
-// themselves): the press begins it, the moves mark the icons passed over, and the
-// release is one edit, with the drop when the bare canvas lies under the pointer.
+// Dragging one icon or label, whatever tool is armed: the press begins it (an
+// outline of the control follows the pointer), the moves mark the icons passed
+// over, and the release is one edit, with the drop when the bare canvas lies under
+// the pointer. Positions are the canvas's pixels.
 class DragTool {
 public:
     explicit DragTool(Canvas& canvas) : canvas_(canvas) {}
 
-    void begin(CanvasItem& item, QPoint pos);
-    void move(CanvasItem& item, QPoint pos);
-    void release(CanvasItem& item, QPoint pos);
+    void begin(QGraphicsItem& item, QPoint pos);
+    void move(QPoint pos);
+    // True when the control landed.
+    bool release(QPoint pos);
+    bool active() const { return item_ != nullptr; }
+    QGraphicsItem* item() const { return item_; }
 
 private:
-    void mark(QWidget* widget);
+    void mark(QGraphicsItem* item);
 
     Canvas& canvas_;
+    QGraphicsItem* item_ = nullptr;
+    QSize shown_; // the outline's size
     std::vector<int> marked_;
 };
 

@@ -1,7 +1,10 @@
 #include "editor/design_editor.h"
 
 #include "files/design_io.h"
+#include "model/design_boxes.h"
+#include "model/fragment.h"
 #include "model/run_error.h"
+#include "model/selection_edit.h"
 #include "settings/window_size.h"
 
 #include <QUndoCommand>
@@ -81,6 +84,8 @@ DesignEditor::~DesignEditor()
 
 template <class Body> void DesignEditor::edit(const QString& name, Body&& body, OnError on_error)
 {
+    if (!in_burst_)
+        end_burst();
     SheetRecorder recorder(sheet_);
     try {
         body(recorder);
@@ -239,9 +244,69 @@ void DesignEditor::clear_all()
     });
 }
 
+Offset DesignEditor::move_selection(const Selection& selection, Offset move,
+                                    const ShownSizes& sizes)
+{
+    Offset made{};
+    in_burst_ = burst_;
+    struct Reset {
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset{in_burst_};
+    edit("Move Selection", [&](SheetRecorder& recorder) {
+        recorder.all_entries();
+        made = flowrig::move_selection(sheet_, selection, move, sizes);
+    });
+    return made;
+}
+
+void DesignEditor::arrange(const QString& name,
+                           const std::vector<std::pair<PartRef, Offset>>& moves,
+                           const ShownSizes& sizes)
+{
+    edit(name, [&](SheetRecorder& recorder) {
+        recorder.all_entries();
+        move_parts(sheet_, moves, sizes);
+    });
+}
+
+void DesignEditor::delete_selection(const Selection& selection)
+{
+    edit("Delete Selection", [&](SheetRecorder& recorder) {
+        recorder.all_entries();
+        flowrig::delete_selection(sheet_, selection);
+    });
+}
+
+PasteResult DesignEditor::paste(const Fragment& fragment, double dx, double dy)
+{
+    PasteResult result;
+    edit("Paste", [&](SheetRecorder& recorder) {
+        recorder.all_entries();
+        result = paste_fragment(sheet_, fragment, dx, dy);
+    });
+    return result;
+}
+
+void DesignEditor::begin_burst(const QString& name)
+{
+    end_burst();
+    burst_ = true;
+    stack_.beginMacro(name);
+}
+
+void DesignEditor::end_burst()
+{
+    if (!burst_)
+        return;
+    burst_ = false;
+    stack_.endMacro();
+}
+
 void DesignEditor::apply_settings(const SettingsFields& fields, ToolState& tools,
                                   SettingsWindow& window)
 {
+    end_burst();
     const Settings before{settings_, draw_};
     auto record = [&] {
         auto* command = new EditCommand(*this, "Change Settings", SheetDelta{});
@@ -273,6 +338,7 @@ void DesignEditor::put_settings(const Settings& settings)
 
 void DesignEditor::replaced(bool complete)
 {
+    end_burst();
     stack_.clear();
     set_clean();
     emit design_replaced(complete);
@@ -334,12 +400,14 @@ void DesignEditor::set_running(bool running)
 
 void DesignEditor::undo()
 {
+    end_burst();
     if (!running_ && stack_.canUndo())
         stack_.undo();
 }
 
 void DesignEditor::redo()
 {
+    end_burst();
     if (!running_ && stack_.canRedo())
         stack_.redo();
 }

@@ -22,6 +22,13 @@
 
 namespace flowrig {
 
+class Selection;
+class ShownSizes;
+struct Fragment;
+struct Offset;
+struct PartRef;
+struct PasteResult;
+
 // Where a dragged control lands: its centre (x, y) twips and its box placed there.
 struct Drop {
     double x = 0;
@@ -78,6 +85,21 @@ public:
     void move_label(int n, const std::vector<int>& marked, const std::optional<Drop>& drop);
     void delete_label(int n);
     void clear_all();
+    // Edits of a selection of the canvas, each one step (see selection_edit.h):
+    // moved by `move` twips (the move made is returned), each part by its own
+    // offset (Align, Distribute), deleted.
+    Offset move_selection(const Selection& selection, Offset move, const ShownSizes& sizes);
+    void arrange(const QString& name, const std::vector<std::pair<PartRef, Offset>>& moves,
+                 const ShownSizes& sizes);
+    void delete_selection(const Selection& selection);
+    // Paste a copied fragment moved by (dx, dy) twips; nothing changes when it is
+    // refused (see paste_fragment).
+    PasteResult paste(const Fragment& fragment, double dx, double dy);
+    // A burst of small moves (the arrow keys) as one step: the moves between the
+    // two calls are undone and redone together. Any other edit, undo or redo ends
+    // the burst first.
+    void begin_burst(const QString& name);
+    void end_burst();
     // The settings dialog's Apply: the settings table and the drawing settings
     // (the tools' state is written but is no part of the step).
     void apply_settings(const SettingsFields& fields, ToolState& tools, SettingsWindow& window);
@@ -151,6 +173,8 @@ private:
     DrawSettings draw_;
     QUndoStack stack_;
     bool running_ = false;
+    bool burst_ = false;    // a burst is open on the history
+    bool in_burst_ = false; // the burst's own edit is being made
     bool was_modified_ = false;
     bool forced_modified_ = false;
 };

@@ -107,6 +107,18 @@ public:
     // A picture, given as the bytes of a PNG file. A clipboard for text alone
     // leaves it.
     virtual void set_png(const std::string& png) { (void)png; }
+    // Data of a type of ours (a copied part of a design), which another running
+    // copy of the program reads back; empty when the clipboard holds none.
+    virtual std::string data(std::string_view type)
+    {
+        (void)type;
+        return {};
+    }
+    virtual void set_data(std::string_view type, const std::string& bytes)
+    {
+        (void)type;
+        (void)bytes;
+    }
 };
 
 } // namespace flowrig

@@ -1,7 +1,7 @@
 #include "print/drawing_export.h"
 
 #include "editor/canvas.h"
-#include "editor/canvas_item.h"
+#include "editor/canvas_scene.h"
 #include "files/safe_save.h"
 #include "model/design_boxes.h"
 #include "model/run_error.h"
@@ -19,26 +19,6 @@ namespace {
 
 constexpr int kMargin = 10; // pixels around the drawing
 
-// The sizes the canvas shows its icons and labels at.
-class ShownOnCanvas : public ShownSizes {
-public:
-    explicit ShownOnCanvas(const Canvas& canvas) : canvas_(canvas) {}
-    double icon_width(int slot) const override { return twips(icon(slot).width()); }
-    double icon_height(int slot) const override { return twips(icon(slot).height()); }
-    double label_width(int n) const override { return twips(label(n).width()); }
-    double label_height(int n) const override { return twips(label(n).height()); }
-    double twips_per_pixel() const override { return canvas_.twips_per_pixel(); }
-
-private:
-    double twips(int pixels) const { return canvas_.to_twips(pixels); }
-    const QWidget& icon(int slot) const
-    {
-        return *canvas_.icon(kind_of_slot(slot), number_of_slot(slot));
-    }
-    const QWidget& label(int n) const { return *canvas_.text_label(n); }
-    const Canvas& canvas_;
-};
-
 // The drawing within `area` of the canvas, its top-left at the painter's origin.
 void paint_area(QPainter& painter, const Canvas& canvas, const QRect& area)
 {
@@ -52,7 +32,11 @@ void paint_area(QPainter& painter, const Canvas& canvas, const QRect& area)
 
 QRect drawing_area(const Canvas& canvas)
 {
-    const std::optional<Box> box = design_extent(canvas.sheet(), ShownOnCanvas(canvas));
+    // The selection when there is one, else the whole design.
+    const std::optional<Box> box =
+        canvas.selection().empty()
+            ? design_extent(canvas.sheet(), canvas.design_scene())
+            : selection_extent(canvas.sheet(), canvas.selection(), canvas.design_scene());
     if (!box)
         return canvas.rect();
     const double t = canvas.twips_per_pixel();

@@ -14,8 +14,9 @@ class Canvas;
 // clipboard.
 
 // The part of the canvas an export covers, in canvas pixels: everything the design
-// shows with a margin of 10 pixels, whatever part of it the window shows; the
-// visible canvas when the design shows nothing.
+// shows (the selected parts when something is selected) with a margin of 10 pixels,
+// whatever part of it the window shows; the visible canvas when the design shows
+// nothing.
 QRect drawing_area(const Canvas& canvas);
 
 // At `pixel_ratio` image pixels per canvas pixel.

@@ -4,9 +4,10 @@
 #
 # Starts its own Xvfb at 96 dpi, opens each design from the command line in each build,
 # in the default window and in a window of 1000 by 800 pixels, waits until the window
-# has settled and takes a picture of it; then compares the pictures. Prints one line
-# per design and window and exits 1 when any picture differs (a difference picture is
-# kept next to the two).
+# has settled and takes a picture of it, and another after Insert, Pump and Insert,
+# vEssels (icons at their starting places, over the results grid); then compares the
+# pictures. Prints one line per picture and exits 1 when any picture differs (a
+# difference picture is kept next to the two).
 #
 # Usage: bash tests/e2e/compare_canvas.sh OLD-FLOWRIG NEW-FLOWRIG [OUT-DIR]
 set -uo pipefail
@@ -53,6 +54,13 @@ picture() {
     xdotool mousemove 1270 1010
     sleep 3
     import -window "$id" "$png" 2>/dev/null
+    # Then a pump and a vessel placed at their starting places, over the results grid.
+    xdotool windowactivate --sync "$id" 2>/dev/null || xdotool windowfocus --sync "$id"
+    xdotool key alt+i p
+    sleep 0.5
+    xdotool key alt+i e
+    sleep 1.5
+    import -window "$id" "${png%.png}.placed.png" 2>/dev/null
     kill "$APP_PID" 2>/dev/null
     wait "$APP_PID" 2>/dev/null
     APP_PID=""
@@ -79,6 +87,10 @@ for window in default large; do
         ae=$(compare -metric AE "$OUT/$name.old.png" "$OUT/$name.new.png" "$OUT/$name.diff.png" 2>&1 |
             cut -d' ' -f1)
         echo "$name: $ae pixels differ"
+        [ "$ae" = 0 ] || status=1
+        ae=$(compare -metric AE "$OUT/$name.old.placed.png" "$OUT/$name.new.placed.png" \
+            "$OUT/$name.placed.diff.png" 2>&1 | cut -d' ' -f1)
+        echo "$name with a pump and a vessel placed: $ae pixels differ"
         [ "$ae" = 0 ] || status=1
     done
 done

@@ -859,6 +859,47 @@ expect_only_windows
 [ -e "$RECOVERY" ] && fail "No left the recovery copy $RECOVERY"
 eventually icons_gone || fail "after No the icons of the killed design are on the canvas"
 step "No: the copy is deleted and the canvas is empty"
+
+# ---- keyboard only: place, select, move, open properties and delete ---------------------
+
+# With the keys alone: Insert, Pump places pump 0; Tab gives it the focus and picks it;
+# ten Shift+Right and ten Shift+Down move it ten grid steps (150 twips each) right and
+# down as one edit; Delete removes it. The saved files tell where it went.
+CONTEXT="working with the keyboard alone"
+focus "$MAIN"
+park_pointer
+menu Insert p                              # pump 0 at its starting place
+settle 0.5
+shot "$WORK/shots/keys_placed.png"
+keys Tab                                   # the focus and the selection on pump 0
+for _ in 1 2 3 4 5 6 7 8 9 10; do xdotool key shift+Right; sleep 0.05; done
+for _ in 1 2 3 4 5 6 7 8 9 10; do xdotool key shift+Down; sleep 0.05; done
+settle 1.2                                 # the burst of keys ends: one edit
+shot "$WORK/shots/keys_moved.png"
+read -r kw kh kx ky <<<"$(changed_box "$WORK/shots/keys_placed.png" "$WORK/shots/keys_moved.png")"
+[ -n "${kw:-}" ] && [ "$kx" -le $((CANVAS_X + START_X[Pump] + 1)) ] &&
+    [ $((kx + kw)) -ge $((CANVAS_X + START_X[Pump] + 42 + 100)) ] ||
+    fail "Shift+arrows did not move the pump 100 pixels right and down (changed ${kw:-none}x${kh:-} at ${kx:-}, ${ky:-})"
+focus "$MAIN"
+menu File a
+file_dialog "$WORK/keys_moved.pro" "save"
+for ((i = 0; i < 50; i++)); do [ -s "$WORK/keys_moved.pro" ] && break; sleep 0.1; done
+# Pump 0's centre: its starting place's middle (375, 2415 twips) and ten steps of 150.
+mapfile -t KEYS_FILE < <(tr -d '\r' < "$WORK/keys_moved.pro")
+[ "${KEYS_FILE[1]}" = 1 ] && [ "${KEYS_FILE[9 + 19]}" = 1875 ] && [ "${KEYS_FILE[9 + 20]}" = 3915 ] &&
+    [ "${KEYS_FILE[9 + 32]}" = '"y"' ] ||
+    fail "the keyboard's move stored ${KEYS_FILE[9 + 19]:-?}, ${KEYS_FILE[9 + 20]:-?} (mark ${KEYS_FILE[9 + 32]:-?}), not 1875, 3915"
+focus "$MAIN"
+keys Delete
+settle 0.4
+menu File a
+file_dialog "$WORK/keys_deleted.pro" "save"
+for ((i = 0; i < 50; i++)); do [ -s "$WORK/keys_deleted.pro" ] && break; sleep 0.1; done
+mapfile -t KEYS_FILE < <(tr -d '\r' < "$WORK/keys_deleted.pro")
+[ "${KEYS_FILE[9 + 19]}" = 0 ] && [ "${KEYS_FILE[9 + 32]}" = 0 ] ||
+    fail "Delete left pump 0 in the design (${KEYS_FILE[9 + 19]:-?}, mark ${KEYS_FILE[9 + 32]:-?})"
+expect_only_windows
+step "keys alone: placed, picked with Tab, moved ten grid steps, Delete removed it"
 menu File e
 for ((i = 0; i < 100; i++)); do app_alive || break; sleep 0.1; done
 app_alive && fail "File, Exit did not end flowrig"

@@ -1,17 +1,20 @@
 #include "app/main_window.h"
 #include "editor/canvas.h"
-#include "editor/canvas_item.h"
 #include "editor/design_editor.h"
 #include "editor/editor_commands.h"
+#include "editor/icon_item.h"
 #include "editor/item_pictures.h"
+#include "editor/label_item.h"
 #include "files/design_file.h"
 #include "settings/ui/settings_dialog.h"
+#include "support/canvas_input.h"
 #include "support/editor_fakes.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QFile>
 #include <QImage>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -46,7 +49,7 @@ private slots:
 private:
     Canvas* canvas() { return window_->canvas(); }
     // Press on an item, move over the canvas and release at `to` (canvas pixels).
-    void drag(QWidget* item, QPoint to);
+    void drag(QGraphicsItem* item, QPoint to);
     double twips(int px) { return canvas()->to_twips(px); }
     bool delete_mode() { return canvas()->tool().delete_mode(); }
     DesignEditor& editor() { return window_->editor(); }
@@ -124,18 +127,7 @@ void CanvasTest::cleanup()
     ctx_.reset();
 }
 
-void CanvasTest::drag(QWidget* item, QPoint to)
-{
-    QPoint start = item->rect().center();
-    QTest::mouseMove(item, start);
-    QTest::mousePress(item, Qt::LeftButton, {}, start);
-    QPoint from = item->mapTo(canvas(), start);
-    for (int i = 1; i <= 4; ++i) {
-        QPoint p = from + (to - from) * i / 4;
-        QTest::mouseMove(item, item->mapFrom(canvas(), p));
-    }
-    QTest::mouseRelease(item, Qt::LeftButton, {}, item->mapFrom(canvas(), to));
-}
+void CanvasTest::drag(QGraphicsItem* item, QPoint to) { testing::drag_to(*canvas(), *item, to); }
 
 void CanvasTest::placing_shows_icons_and_stops_at_twenty()
 {
@@ -148,8 +140,17 @@ void CanvasTest::placing_shows_icons_and_stops_at_twenty()
         QCOMPARE(icon->objectName(), QString("pumpimg"));
         QCOMPARE(icon->property("index").toInt(), n);
         QVERIFY(!icon->pixmap().isNull());
-        QCOMPARE(icon->frameShape(), QFrame::Box);
     }
+    // A fixed single black border around the picture.
+    QImage drawn(QSize(42, 42), QImage::Format_ARGB32);
+    drawn.fill(Qt::transparent);
+    {
+        QPainter p(&drawn);
+        canvas()->icon(Kind::Pump, 0)->paint(&p, nullptr, nullptr);
+    }
+    for (int i = 0; i < 42; ++i)
+        for (QPoint edge : {QPoint(i, 0), QPoint(i, 41), QPoint(0, i), QPoint(41, i)})
+            QCOMPARE(drawn.pixelColor(edge), QColor(Qt::black));
     QCOMPARE(sheet().count(Kind::Pump), 20);
     QCOMPARE(sheet().count(Kind::Flowmeter), 1);
     QVERIFY(canvas()->icon(Kind::Flowmeter, 0)->isVisible());
@@ -200,8 +201,8 @@ void CanvasTest::dragging_an_icon_drops_it_and_draws_the_connection()
     });
     const Flowsheet& sheet = this->sheet();
 
-    CanvasItem* pump = canvas()->icon(Kind::Pump, 0);
-    CanvasItem* vessel = canvas()->icon(Kind::Vessel, 0);
+    IconItem* pump = canvas()->icon(Kind::Pump, 0);
+    IconItem* vessel = canvas()->icon(Kind::Vessel, 0);
     const QPoint pump_at(100, 300), vessel_at(400, 300);
     drag(pump, pump_at);
     QVERIFY(sheet.at(attr::kDragMark, 0).equals_text("y"));
@@ -218,19 +219,21 @@ void CanvasTest::dragging_an_icon_drops_it_and_draws_the_connection()
     QCOMPARE(back.pixelColor(250, 300).rgb(), QColor(128, 128, 128).rgb());
 
     // A right press opens the property dialog of that item.
-    QTest::mousePress(vessel, Qt::RightButton, {}, vessel->rect().center());
+    testing::send_mouse(*canvas(), QEvent::MouseButtonPress, testing::centre_of(*canvas(), *vessel),
+                        Qt::RightButton);
     QCOMPARE(opened_.size(), size_t(1));
     QCOMPARE(std::get<0>(opened_[0]), Kind::Vessel);
     QCOMPARE(std::get<2>(opened_[0]), int(Qt::RightButton));
-    QTest::mouseRelease(vessel, Qt::RightButton, {}, vessel->rect().center());
+    testing::send_mouse(*canvas(), QEvent::MouseButtonRelease,
+                        testing::centre_of(*canvas(), *vessel), Qt::RightButton);
 }
 
 void CanvasTest::drops_off_the_bare_canvas_change_nothing()
 {
     window_->run_command("gand");
     window_->run_command("gand");
-    CanvasItem* first = canvas()->icon(Kind::Pump, 0);
-    CanvasItem* second = canvas()->icon(Kind::Pump, 1);
+    IconItem* first = canvas()->icon(Kind::Pump, 0);
+    IconItem* second = canvas()->icon(Kind::Pump, 1);
     drag(second, QPoint(400, 300));
     QRect before = first->geometry();
     const Cell anchor = sheet().at(attr::kAnchorX, 0);
@@ -337,7 +340,7 @@ void CanvasTest::labels_insert_move_edit_and_restyle()
     tools().text_green = 255;
     tools().text_blue = 0;
     apply_text("Tank farm", true, false);
-    CanvasItem* label = canvas()->text_label(0);
+    LabelItem* label = canvas()->text_label(0);
     QVERIFY(label->isVisible() && label->isEnabled());
     QCOMPARE(label->objectName(), QString("protxt"));
     QCOMPARE(label->text(), QString("Tank farm"));
@@ -391,8 +394,8 @@ void CanvasTest::delete_mode_deletes_by_double_click_and_esc_leaves_it()
     window_->run_command("gand");
     window_->run_command("nand");
     apply_text("note", false, false);
-    CanvasItem* pump = canvas()->icon(Kind::Pump, 0);
-    CanvasItem* vessel = canvas()->icon(Kind::Vessel, 0);
+    IconItem* pump = canvas()->icon(Kind::Pump, 0);
+    IconItem* vessel = canvas()->icon(Kind::Vessel, 0);
     edit_sheet([](Flowsheet& s) {
         s.at(attr::kOutputKind, 0) = Cell("Vessel");
         s.at(attr::kInputKind, 22) = Cell("Pump");
@@ -400,13 +403,13 @@ void CanvasTest::delete_mode_deletes_by_double_click_and_esc_leaves_it()
     });
 
     // Outside delete mode a double-click deletes nothing.
-    QTest::mouseDClick(pump, Qt::LeftButton, {}, pump->rect().center());
+    testing::double_click_on(*canvas(), *pump);
     QVERIFY(pump->isVisible());
 
     window_->run_command("mnuedititem");
     QCOMPARE(canvas()->cursor().shape(), Qt::WhatsThisCursor);
     QVERIFY(delete_mode());
-    QTest::mouseDClick(pump, Qt::LeftButton, {}, pump->rect().center());
+    testing::double_click_on(*canvas(), *pump);
     QVERIFY(!pump->isVisible());
     QVERIFY(!delete_mode());
     QCOMPARE(canvas()->cursor().shape(), Qt::ArrowCursor);
@@ -417,8 +420,8 @@ void CanvasTest::delete_mode_deletes_by_double_click_and_esc_leaves_it()
     QVERIFY(canvas()->icon(Kind::Pump, 1)->isVisible());
 
     window_->run_command("delete");
-    CanvasItem* label = canvas()->text_label(0);
-    QTest::mouseDClick(label, Qt::LeftButton, {}, label->rect().center());
+    LabelItem* label = canvas()->text_label(0);
+    testing::double_click_on(*canvas(), *label);
     QVERIFY(!label->isVisible());
     QVERIFY(sheet().labels.is_deleted(0));
     QCOMPARE(sheet().labels.label_count, 1);
@@ -496,11 +499,11 @@ void CanvasTest::loaded_items_and_labels_show_where_the_tables_say()
     read.labels_read = true;
     place_opened_design(sheet, read, window_->pictures());
     editor().load_design(sheet);
-    CanvasItem* valve = canvas()->icon(Kind::DivertValve, 0);
+    IconItem* valve = canvas()->icon(Kind::DivertValve, 0);
     QVERIFY(valve->isVisible() && valve->isEnabled());
     QCOMPARE(QRectF(valve->geometry()).center(), QPointF(300, 250));
 
-    CanvasItem* label = canvas()->text_label(0);
+    LabelItem* label = canvas()->text_label(0);
     QVERIFY(label->isVisible());
     QCOMPARE(label->text(), QString("Loaded"));
     QVERIFY(label->font().italic() && label->font().underline() && !label->font().bold());

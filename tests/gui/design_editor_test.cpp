@@ -2,11 +2,13 @@
 #include "app/main_window.h"
 #include "app/settings_commands.h"
 #include "editor/canvas.h"
-#include "editor/canvas_item.h"
 #include "editor/design_editor.h"
+#include "editor/icon_item.h"
+#include "editor/label_item.h"
 #include "files/design_file.h"
 #include "settings/ui/settings_dialog.h"
 #include "support/app_fakes.h"
+#include "support/canvas_input.h"
 #include "support/dialogs_fakes.h"
 
 #include <QAction>
@@ -68,23 +70,16 @@ struct Bench {
     QAction* redo() { return window->menu().mnuredo; }
 
     // Press on an item, move over the canvas and release at `to` (canvas pixels).
-    void drag(QWidget* item, QPoint to)
-    {
-        QPoint start = item->rect().center();
-        QTest::mouseMove(item, start);
-        QTest::mousePress(item, Qt::LeftButton, {}, start);
-        QPoint from = item->mapTo(&canvas(), start);
-        for (int i = 1; i <= 3; ++i)
-            QTest::mouseMove(item, item->mapFrom(&canvas(), from + (to - from) * i / 3));
-        QTest::mouseRelease(item, Qt::LeftButton, {}, item->mapFrom(&canvas(), to));
-    }
+    void drag(QGraphicsItem* item, QPoint to) { testing::drag_to(canvas(), *item, to); }
     void click_canvas(QPoint at) { QTest::mouseClick(&canvas(), Qt::LeftButton, {}, at); }
     // Open an item's property dialog as the user does: a right press on its icon.
     QWidget* properties(Kind kind, int n)
     {
-        CanvasItem* icon = canvas().icon(kind, n);
-        QTest::mousePress(icon, Qt::RightButton, {}, icon->rect().center());
-        QTest::mouseRelease(icon, Qt::RightButton, {}, icon->rect().center());
+        IconItem* icon = canvas().icon(kind, n);
+        testing::send_mouse(canvas(), QEvent::MouseButtonPress, testing::centre_of(canvas(), *icon),
+                            Qt::RightButton);
+        testing::send_mouse(canvas(), QEvent::MouseButtonRelease,
+                            testing::centre_of(canvas(), *icon), Qt::RightButton);
         return window->findChild<QWidget*>(kind_info(kind).dialog);
     }
     void link_pump_to_vessel(int vessel)
@@ -155,8 +150,8 @@ const std::vector<EditCase>& edit_cases()
         {"delete an item with its links",
          [](Bench& b) {
              b.run("mnuedititem");
-             CanvasItem* vessel = b.canvas().icon(Kind::Vessel, 0);
-             QTest::mouseDClick(vessel, Qt::LeftButton, {}, vessel->rect().center());
+             IconItem* vessel = b.canvas().icon(Kind::Vessel, 0);
+             testing::double_click_on(b.canvas(), *vessel);
          },
          "&Undo Delete Vessel 0"},
         {"Clear all", [](Bench& b) { b.run("mnuclearall"); }, "&Undo Clear All"},
@@ -172,8 +167,8 @@ const std::vector<EditCase>& edit_cases()
         {"delete a label",
          [](Bench& b) {
              b.run("delete");
-             CanvasItem* label = b.canvas().text_label(0);
-             QTest::mouseDClick(label, Qt::LeftButton, {}, label->rect().center());
+             LabelItem* label = b.canvas().text_label(0);
+             testing::double_click_on(b.canvas(), *label);
          },
          "&Undo Delete Text 0"},
         {"draw a line",
@@ -313,7 +308,9 @@ private slots:
         });
         step([&] { b.insert_text("Tank", false, false); });
         step([&] {
-            QTest::mouseMove(b.canvas().text_label(0), {2, 2});
+            testing::send_mouse(b.canvas(), QEvent::MouseMove,
+                                testing::centre_of(b.canvas(), *b.canvas().text_label(0)),
+                                Qt::NoButton);
             b.run("mnueditext");
             b.apply_text("Tank farm", true, false);
         });
@@ -324,8 +321,8 @@ private slots:
         });
         step([&] {
             b.run("mnuedititem");
-            CanvasItem* pump = b.canvas().icon(Kind::Pump, 0);
-            QTest::mouseDClick(pump, Qt::LeftButton, {}, pump->rect().center());
+            IconItem* pump = b.canvas().icon(Kind::Pump, 0);
+            testing::double_click_on(b.canvas(), *pump);
         });
         step([&] {
             b.run("mnudeleteline");
@@ -361,10 +358,10 @@ private slots:
     {
         Bench b;
         b.build();
-        CanvasItem* pump = b.canvas().icon(Kind::Pump, 0);
+        IconItem* pump = b.canvas().icon(Kind::Pump, 0);
         const QRect where = pump->geometry();
         b.run("mnuedititem");
-        QTest::mouseDClick(pump, Qt::LeftButton, {}, pump->rect().center());
+        testing::double_click_on(b.canvas(), *pump);
         QVERIFY(pump->isHidden());
         QVERIFY(!b.sheet().is_placed(0));
         b.run("mnuundo");

@@ -1,12 +1,14 @@
 #include "app/export_commands.h"
 #include "app/main_window.h"
 #include "editor/canvas.h"
-#include "editor/canvas_item.h"
 #include "editor/design_editor.h"
+#include "editor/icon_item.h"
+#include "editor/label_item.h"
 #include "model/drawing.h"
 #include "print/canvas_print.h"
 #include "print/drawing_export.h"
 #include "support/app_fakes.h"
+#include "support/canvas_input.h"
 #include "support/design_edits.h"
 
 #include <QFile>

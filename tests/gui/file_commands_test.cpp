@@ -1,12 +1,14 @@
 #include "app/file_commands.h"
 #include "app/main_window.h"
 #include "editor/canvas.h"
-#include "editor/canvas_item.h"
 #include "editor/design_editor.h"
+#include "editor/icon_item.h"
+#include "editor/label_item.h"
 #include "files/design_io.h"
 #include "files/recent_caption.h"
 #include "model/editing.h"
 #include "support/app_fakes.h"
+#include "support/canvas_input.h"
 #include "support/design_edits.h"
 
 #include <QAction>
@@ -65,7 +67,7 @@ struct Session {
     DesignEditor& editor() { return window->editor(); }
     ToolState& tools() { return window->tool_state(); }
     Canvas& canvas() { return *window->canvas(); }
-    CanvasItem* pump(int n) { return canvas().icon(Kind::Pump, n); }
+    IconItem* pump(int n) { return canvas().icon(Kind::Pump, n); }
     void run(const char* command) { window->run_command(command); }
     // Take the design as saved, so that an open asks no question first (that
     // question is the design editor's test).
@@ -131,8 +133,8 @@ void build_design(Session& s)
     insert_text(s.editor(), s.tools(), "Gone");
     // Deleted the way the user does it: delete mode, then a double-click.
     s.run("mnuedititem");
-    CanvasItem* gone = s.canvas().text_label(1);
-    QTest::mouseDClick(gone, Qt::LeftButton, {}, gone->rect().center());
+    LabelItem* gone = s.canvas().text_label(1);
+    testing::double_click_on(s.canvas(), *gone);
     s.canvas().redraw_all();
 }
 
@@ -141,7 +143,8 @@ bool near(QPoint a, QPointF b)
     return std::abs(a.x() - b.x()) <= 1 && std::abs(a.y() - b.y()) <= 1;
 }
 
-QPointF centre(QWidget* w) { return QRectF(w->geometry()).center(); }
+QPointF centre(const IconItem* w) { return QRectF(w->geometry()).center(); }
+QPointF centre(const LabelItem* w) { return QRectF(w->geometry()).center(); }
 
 } // namespace
 
@@ -180,7 +183,7 @@ private slots:
         QVERIFY(!s.pump(0)->isHidden() && s.pump(0)->isEnabled());
         QCOMPARE(s.pump(0)->geometry(), where);
         s.run("mnuedititem");
-        QTest::mouseDClick(s.pump(0), Qt::LeftButton, {}, s.pump(0)->rect().center());
+        testing::double_click_on(s.canvas(), *s.pump(0));
         QVERIFY(s.pump(0)->isHidden());
         QVERIFY(!s.sheet().is_placed(slot));
         QCOMPARE(s.app.messages.boxes.size(), size_t(1)); // New's question only
@@ -222,13 +225,13 @@ private slots:
         // Icons of dropped items centred on their anchors; pump 1 was never dragged.
         QVERIFY(!s.pump(0)->isHidden() && s.pump(0)->isEnabled());
         QVERIFY(near(kPumpCentre, centre(s.pump(0))));
-        CanvasItem* vessel = s.canvas().icon(Kind::Vessel, 0);
+        IconItem* vessel = s.canvas().icon(Kind::Vessel, 0);
         QVERIFY(!vessel->isHidden());
         QVERIFY(near(kVesselCentre, centre(vessel)));
         QVERIFY(s.pump(1)->isHidden());
 
         // The label restyled from its entry; the deleted one stays deleted and hidden.
-        CanvasItem* label = s.canvas().text_label(0);
+        LabelItem* label = s.canvas().text_label(0);
         QVERIFY(!label->isHidden());
         QCOMPARE(label->text(), QString("Hello, world"));
         QVERIFY(label->font().bold() && label->font().underline() && !label->font().italic());

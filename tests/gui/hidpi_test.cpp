@@ -1,8 +1,10 @@
 #include "app/main_window.h"
 #include "editor/canvas.h"
-#include "editor/canvas_item.h"
 #include "editor/design_editor.h"
+#include "editor/icon_item.h"
+#include "editor/label_item.h"
 #include "support/app_fakes.h"
+#include "support/canvas_input.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -67,9 +69,8 @@ private slots:
         QCOMPARE(canvas().to_pixels(1500), 100);
         // A drop stores the same twips as at scale 1, so saved designs do not change.
         window_->run_command("mnupump");
-        CanvasItem* pump = canvas().icon(Kind::Pump, 0);
-        canvas().begin_drag(*pump, pump->geometry().center());
-        canvas().drag_release(*pump, QPoint(300, 320));
+        IconItem* pump = canvas().icon(Kind::Pump, 0);
+        testing::drag_to(canvas(), *pump, QPoint(300, 320));
         QCOMPARE(window_->editor().sheet().at(attr::kAnchorX, slot_of(Kind::Pump, 0)).numeric(),
                  4500.0);
         QCOMPARE(window_->editor().sheet().at(attr::kAnchorY, slot_of(Kind::Pump, 0)).numeric(),
@@ -110,13 +111,13 @@ private slots:
     void iconsAreDrawnAtTheDevicePixelRatio()
     {
         window_->run_command("mnupump");
-        CanvasItem* pump = canvas().icon(Kind::Pump, 0);
+        IconItem* pump = canvas().icon(Kind::Pump, 0);
         QPixmap shown = pump->pixmap();
         QCOMPARE(shown.devicePixelRatio(), ratio());
         QCOMPARE(shown.deviceIndependentSize(), QSizeF(40, 40));
         QCOMPARE(pump->size(), QSize(42, 42));
         const Placement start = icon_start(Kind::Pump, 0);
-        QCOMPARE(pump->pos(),
+        QCOMPARE(pump->pos().toPoint(),
                  QPoint(canvas().to_pixels(start.left), canvas().to_pixels(start.top)));
     }
 };

@@ -1,8 +1,10 @@
 #include "app/main_window.h"
 #include "editor/canvas.h"
-#include "editor/canvas_item.h"
 #include "editor/design_editor.h"
+#include "editor/icon_item.h"
+#include "editor/label_item.h"
 #include "support/app_fakes.h"
+#include "support/canvas_input.h"
 #include "support/design_edits.h"
 
 #include <QImage>
@@ -112,8 +114,8 @@ private slots:
         QVERIFY(qAlpha(canvas()->back_image().pixel(middle)) != 0);
 
         w_->run_command("mnuedititem");
-        CanvasItem* icon = canvas()->icon(Kind::Pump, 0);
-        QTest::mouseDClick(icon, Qt::LeftButton, {}, icon->rect().center());
+        IconItem* icon = canvas()->icon(Kind::Pump, 0);
+        testing::double_click_on(*canvas(), *icon);
         QVERIFY(icon->isHidden());
         QCOMPARE(qAlpha(canvas()->back_image().pixel(middle)), 0);
     }

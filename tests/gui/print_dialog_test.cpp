@@ -5,10 +5,12 @@
 #include "app/extras_commands.h"
 #include "app/main_window.h"
 #include "editor/canvas.h"
-#include "editor/canvas_item.h"
 #include "editor/design_editor.h"
+#include "editor/icon_item.h"
+#include "editor/label_item.h"
 #include "print/print_dialog.h"
 #include "print/printer_access.h"
+#include "support/canvas_input.h"
 
 #include <QComboBox>
 #include <QFile>

@@ -4,8 +4,10 @@
 #include "app/program_start.h"
 #include "app/recovery_keeper.h"
 #include "editor/canvas.h"
-#include "editor/canvas_item.h"
+#include "editor/icon_item.h"
+#include "editor/label_item.h"
 #include "support/app_fakes.h"
+#include "support/canvas_input.h"
 
 #include <QAction>
 #include <QApplication>

@@ -7,7 +7,9 @@
 
 #include "app/main_window.h"
 #include "editor/canvas.h"
-#include "editor/canvas_item.h"
+#include "editor/icon_item.h"
+#include "editor/label_item.h"
+#include "support/canvas_input.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -583,13 +585,15 @@ private slots:
         window.run_command("mnuvessels");
         QCOMPARE(window.editor().sheet().at(attr::kVesselCapacity, vessel(0)),
                  Cell("10000")); // seeded
-        CanvasItem* icon = window.canvas()->icon(Kind::Vessel, 0);
+        IconItem* icon = window.canvas()->icon(Kind::Vessel, 0);
         window.run_command("mnuedititem");
-        QTest::mousePress(icon, Qt::RightButton, {}, icon->rect().center());
+        testing::send_mouse(*window.canvas(), QEvent::MouseButtonPress,
+                            testing::centre_of(*window.canvas(), *icon), Qt::RightButton);
         auto* d = window.findChild<PropertyDialog*>("nandprop");
         QVERIFY(d && !d->isVisible()); // made hidden for the seed; delete mode opens nothing
         window.run_command("escape");
-        QTest::mousePress(icon, Qt::RightButton, {}, icon->rect().center());
+        testing::send_mouse(*window.canvas(), QEvent::MouseButtonPress,
+                            testing::centre_of(*window.canvas(), *icon), Qt::RightButton);
         QVERIFY(d->isVisible());
         QCOMPARE(d->parentWidget(), &window);
         QCOMPARE(d->slot(), vessel(0));

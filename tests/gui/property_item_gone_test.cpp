@@ -6,7 +6,9 @@
 
 #include "app/main_window.h"
 #include "editor/canvas.h"
-#include "editor/canvas_item.h"
+#include "editor/icon_item.h"
+#include "editor/label_item.h"
+#include "support/canvas_input.h"
 
 #include <QDir>
 
@@ -78,8 +80,9 @@ private slots:
         window.run_command(k.insert);
         const Kind neighbour = k.kind == Kind::Vessel ? Kind::Pump : Kind::Vessel;
         window.run_command(neighbour == Kind::Vessel ? "nand" : "gand");
-        CanvasItem* icon = window.canvas()->icon(k.kind, 1);
-        QTest::mousePress(icon, Qt::RightButton, {}, icon->rect().center());
+        IconItem* icon = window.canvas()->icon(k.kind, 1);
+        testing::send_mouse(*window.canvas(), QEvent::MouseButtonPress,
+                            testing::centre_of(*window.canvas(), *icon), Qt::RightButton);
         auto* d = window.findChild<PropertyDialog*>(k.dialog);
         QVERIFY(d && d->isVisible());
         pick(d, k.output, kind_name(neighbour));
@@ -88,7 +91,7 @@ private slots:
         switch (Gone(gone)) {
         case Gone::Deleted:
             window.run_command("mnuedititem");
-            QTest::mouseDClick(icon, Qt::LeftButton, {}, icon->rect().center());
+            testing::double_click_on(*window.canvas(), *icon);
             break;
         case Gone::ClearAll: window.run_command("mnuclearall"); break;
         case Gone::New:
@@ -124,13 +127,15 @@ private slots:
         window.show();
         window.run_command("gand");
         window.run_command("gand");
-        CanvasItem* first = window.canvas()->icon(Kind::Pump, 0);
-        CanvasItem* second = window.canvas()->icon(Kind::Pump, 1);
-        QTest::mousePress(second, Qt::RightButton, {}, second->rect().center());
+        IconItem* first = window.canvas()->icon(Kind::Pump, 0);
+        IconItem* second = window.canvas()->icon(Kind::Pump, 1);
+        testing::send_mouse(*window.canvas(), QEvent::MouseButtonPress,
+                            testing::centre_of(*window.canvas(), *second), Qt::RightButton);
         auto* d = window.findChild<PropertyDialog*>("adprop");
         window.run_command("mnuedititem");
-        QTest::mouseDClick(second, Qt::LeftButton, {}, second->rect().center());
-        QTest::mousePress(first, Qt::RightButton, {}, first->rect().center());
+        testing::double_click_on(*window.canvas(), *second);
+        testing::send_mouse(*window.canvas(), QEvent::MouseButtonPress,
+                            testing::centre_of(*window.canvas(), *first), Qt::RightButton);
         messages.boxes.clear();
         apply(d);
         QVERIFY(messages.boxes.empty());

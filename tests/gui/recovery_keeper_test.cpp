@@ -3,10 +3,12 @@
 #include "app/program_start.h"
 #include "app/recovery_keeper.h"
 #include "editor/canvas.h"
-#include "editor/canvas_item.h"
 #include "editor/design_editor.h"
+#include "editor/icon_item.h"
+#include "editor/label_item.h"
 #include "files/recovery_file.h"
 #include "support/app_fakes.h"
+#include "support/canvas_input.h"
 
 #include <QAction>
 #include <QDir>

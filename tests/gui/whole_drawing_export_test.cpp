@@ -1,10 +1,12 @@
 #include "app/main_window.h"
 #include "editor/canvas.h"
-#include "editor/canvas_item.h"
 #include "editor/design_editor.h"
+#include "editor/icon_item.h"
+#include "editor/label_item.h"
 #include "files/design_file.h"
 #include "print/drawing_export.h"
 #include "support/app_fakes.h"
+#include "support/canvas_input.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -129,6 +131,18 @@ private slots:
         const std::string& copied = app_->clipboard.png;
         QCOMPARE(QImage::fromData(QByteArray(copied.data(), qsizetype(copied.size())), "PNG"),
                  QImage::fromData(wide, "PNG"));
+    }
+
+    void aSelectionExportsItsOwnBox()
+    {
+        canvas().set_selection({PartRef::item(Kind::Pump, 0)});
+        // The pump's box (its anchor 200, 300 and 21 pixels either side) and the
+        // margin; the vessel and the line are outside.
+        QCOMPARE(drawing_area(canvas()), QRect(QPoint(169, 269), QPoint(231, 331)));
+        const QImage image = QImage::fromData(exported("pump.png"), "PNG");
+        QCOMPARE(image.size(), QSize(63, 63) * canvas().devicePixelRatioF());
+        canvas().set_selection({});
+        QVERIFY(drawing_area(canvas()).width() > canvas().width() * 2);
     }
 
     void anEmptyDesignExportsTheCanvasAsItShows()

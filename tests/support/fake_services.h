@@ -6,6 +6,8 @@
 #include "model/services.h"
 
 #include <deque>
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -105,6 +107,16 @@ struct TextClipboard : Clipboard {
     std::string text() override { return content; }
     void set_text(const std::string& t) override { content = t; }
     void set_png(const std::string& p) override { png = p; }
+    std::map<std::string, std::string, std::less<>> typed; // data by type
+    std::string data(std::string_view type) override
+    {
+        auto at = typed.find(type);
+        return at == typed.end() ? std::string() : at->second;
+    }
+    void set_data(std::string_view type, const std::string& bytes) override
+    {
+        typed[std::string(type)] = bytes;
+    }
 };
 
 } // namespace flowrig::fakes
