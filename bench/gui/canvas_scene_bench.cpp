@@ -115,6 +115,34 @@ void BM_OpenToFullyDrawn(benchmark::State& state)
 }
 BENCHMARK(BM_OpenToFullyDrawn)->Unit(benchmark::kMillisecond);
 
+// The resident memory the maximal design's scene takes over the same window with an
+// empty design: drawn at 100 % and at 200 % (each label keeps a picture per scale).
+void BM_SceneMemory(benchmark::State& state)
+{
+    bench::MaximalWindow& f = fixture();
+    Canvas& canvas = *f.window->canvas();
+    DesignEditor& editor = f.window->editor();
+    const Flowsheet full = editor.sheet();
+    double extra = 0;
+    for (auto _ : state) {
+        editor.load_design(Flowsheet{});
+        canvas.zoom_reset();
+        frame(canvas);
+        QApplication::processEvents();
+        const double empty = bench::resident_mb();
+        editor.load_design(full);
+        frame(canvas);
+        canvas.set_zoom(2.0);
+        frame(canvas);
+        frame(canvas);
+        QApplication::processEvents();
+        extra = bench::resident_mb() - empty;
+        canvas.zoom_reset();
+    }
+    state.counters["scene_MB"] = extra;
+}
+BENCHMARK(BM_SceneMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 } // namespace
 
 int main(int argc, char** argv)

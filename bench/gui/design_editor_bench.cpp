@@ -12,9 +12,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <fstream>
 #include <memory>
-#include <unistd.h>
 
 using namespace flowrig;
 
@@ -214,14 +212,6 @@ void BM_DeleteItem(benchmark::State& state)
 }
 BENCHMARK(BM_DeleteItem)->Unit(benchmark::kMillisecond);
 
-double resident_mb()
-{
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0, resident = 0;
-    statm >> pages >> resident;
-    return resident * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
-
 // 200 edits of history, each moving an icon (the edit the user makes most), and
 // the resident memory they add.
 void BM_HistoryOf200Edits(benchmark::State& state)
@@ -231,11 +221,11 @@ void BM_HistoryOf200Edits(benchmark::State& state)
     double extra = 0;
     for (auto _ : state) {
         editor.load_design(editor.sheet());
-        const double before = resident_mb();
+        const double before = bench::resident_mb();
         for (int k = 0; k < 200; ++k)
             drag(f, f.window->canvas()->icon(kAllKinds[k % 5], k % kItemLimit),
                  {200 + (k * 7) % 600, 250 + (k * 13) % 400});
-        extra = resident_mb() - before;
+        extra = bench::resident_mb() - before;
         state.PauseTiming();
         while (editor.history().canUndo())
             editor.undo();

@@ -10,10 +10,24 @@
 #include <QApplication>
 #include <QTemporaryDir>
 
+#include <fstream>
 #include <memory>
 #include <string>
 
+#include <malloc.h>
+#include <unistd.h>
+
 namespace flowrig::bench {
+
+// The resident memory of this process in MB, with the freed heap handed back first.
+inline double resident_mb()
+{
+    malloc_trim(0);
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return resident * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
 
 struct QuietMessages : Messages {
     MsgAnswer show(std::string_view, std::string_view, MsgIcon, MsgButtons) override

@@ -23,11 +23,12 @@ constexpr int kStatusMilliseconds = 8000;
 
 } // namespace
 
-CanvasCommands::CanvasCommands(MainWindow& window)
-    : QObject(&window), window_(window), canvas_(*window.canvas()), zoom_label_(new QLabel)
+CanvasCommands::CanvasCommands(const Parts& parts, QObject* parent)
+    : QObject(parent), canvas_(parts.canvas), status_bar_(parts.status_bar),
+      clipboard_(parts.clipboard), results_(parts.results), zoom_label_(new QLabel)
 {
     setObjectName("canvas_commands");
-    const MenuActions& m = window.menu();
+    const MenuActions& m = parts.menu;
 
     m.mnucut->setShortcut(QKeySequence::Cut);
     m.mnucopy->setShortcut(QKeySequence::Copy);
@@ -90,15 +91,16 @@ CanvasCommands::CanvasCommands(MainWindow& window)
     // The zoom shows in the status bar while it is not 100 %.
     zoom_label_->setObjectName("zoom_level");
     zoom_label_->hide();
-    window.statusBar()->addPermanentWidget(zoom_label_);
+    status_bar_.addPermanentWidget(zoom_label_);
     connect(&canvas_, &Canvas::zoom_changed, this, &CanvasCommands::show_zoom);
 
-    connect(&canvas_, &Canvas::status_message, &window, [&window](const QString& text) {
-        window.statusBar()->showMessage(text, kStatusMilliseconds);
-    });
-    connect(&canvas_, &Canvas::text_edit_requested, &window, [&window](int label) {
-        window.tool_state().current_label = label;
-        window.editor_commands().edit_text();
+    connect(&canvas_, &Canvas::status_message, this,
+            [this](const QString& text) { status_bar_.showMessage(text, kStatusMilliseconds); });
+    ToolState& tools = parts.tools;
+    EditorCommands& editor_commands = parts.editor_commands;
+    connect(&canvas_, &Canvas::text_edit_requested, this, [&tools, &editor_commands](int label) {
+        tools.current_label = label;
+        editor_commands.edit_text();
     });
     connect(&canvas_, &Canvas::plot_requested, this, &CanvasCommands::plot);
 }
@@ -112,9 +114,9 @@ void CanvasCommands::show_zoom(double zoom)
 
 void CanvasCommands::copy()
 {
-    if (canvas_.selection().empty() || !window_.context().clipboard)
+    if (canvas_.selection().empty() || !clipboard_)
         return;
-    window_.context().clipboard->set_data(kFragmentMimeType, canvas_.copy_selection());
+    clipboard_->set_data(kFragmentMimeType, canvas_.copy_selection());
 }
 
 void CanvasCommands::cut()
@@ -127,9 +129,9 @@ void CanvasCommands::cut()
 
 void CanvasCommands::paste()
 {
-    if (!window_.context().clipboard)
+    if (!clipboard_)
         return;
-    const std::string fragment = window_.context().clipboard->data(kFragmentMimeType);
+    const std::string fragment = clipboard_->data(kFragmentMimeType);
     if (!fragment.empty())
         canvas_.paste(fragment);
 }
@@ -142,20 +144,25 @@ void CanvasCommands::duplicate()
 
 void CanvasCommands::plot(int slot)
 {
-    ResultsCommands* results = results_commands_of(window_);
-    if (!results)
+    if (!results_)
         return;
     const Kind kind = kind_of_slot(slot);
     const Quantity quantity = kind == Kind::Vessel ? Quantity::Level : Quantity::FlowOut;
-    TrendsDock* trends = results->trends();
+    TrendsDock* trends = results_->trends();
     trends->show();
     if (!trends->plot(slot, quantity))
-        window_.statusBar()->showMessage(QString("%1 %2 shows in Trends once a run records it")
-                                             .arg(kind_name(kind))
-                                             .arg(number_of_slot(slot)),
-                                         kStatusMilliseconds);
+        status_bar_.showMessage(QString("%1 %2 shows in Trends once a run records it")
+                                    .arg(kind_name(kind))
+                                    .arg(number_of_slot(slot)),
+                                kStatusMilliseconds);
 }
 
-void wire_canvas(MainWindow& window) { new CanvasCommands(window); }
+void wire_canvas(MainWindow& window)
+{
+    new CanvasCommands({*window.canvas(), window.menu(), *window.statusBar(), window.tool_state(),
+                        window.editor_commands(), window.context().clipboard,
+                        results_commands_of(window)},
+                       &window);
+}
 
 } // namespace flowrig

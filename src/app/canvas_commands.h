@@ -3,11 +3,17 @@
 #include <QObject>
 
 class QLabel;
+class QStatusBar;
 
 namespace flowrig {
 
 class Canvas;
+class Clipboard;
+class EditorCommands;
 class MainWindow;
+class ResultsCommands;
+struct MenuActions;
+struct ToolState;
 
 // The canvas's own commands in the window: Edit's Cut, Copy, Paste, Duplicate and
 // Align; Display's zoom entries, Snap to grid and Item names; the zoom in the status
@@ -17,7 +23,17 @@ class CanvasCommands : public QObject {
     Q_OBJECT
 
 public:
-    explicit CanvasCommands(MainWindow& window);
+    // What the commands work on; `clipboard` and `results` may be absent.
+    struct Parts {
+        Canvas& canvas;
+        const MenuActions& menu;
+        QStatusBar& status_bar;
+        ToolState& tools;
+        EditorCommands& editor_commands;
+        Clipboard* clipboard;
+        ResultsCommands* results;
+    };
+    CanvasCommands(const Parts& parts, QObject* parent);
 
     void cut();
     void copy();
@@ -28,8 +44,10 @@ private:
     void show_zoom(double zoom);
     void plot(int slot);
 
-    MainWindow& window_;
     Canvas& canvas_;
+    QStatusBar& status_bar_;
+    Clipboard* clipboard_;
+    ResultsCommands* results_;
     QLabel* zoom_label_;
 };
 

@@ -43,14 +43,18 @@ constexpr int kYTicks = 6;
 constexpr int kXTicks = 8;
 
 class View : public QChartView {
+    Q_OBJECT
+
 public:
     View(QChart* chart, QWidget* parent) : QChartView(chart, parent)
     {
         setRubberBand(QChartView::RectangleRubberBand);
         setRenderHint(QPainter::Antialiasing, false);
     }
-    std::function<void()> zoomed;
-    std::function<void()> resized;
+signals:
+    // The user zoomed (wheel, rubber band or the right button's zoom out).
+    void zoomed();
+    void resized();
 
 protected:
     void wheelEvent(QWheelEvent* event) override
@@ -59,8 +63,7 @@ protected:
         if (steps == 0)
             return;
         chart()->zoom(std::pow(1.25, steps));
-        if (zoomed)
-            zoomed();
+        emit zoomed();
         event->accept();
     }
     void mousePressEvent(QMouseEvent* event) override
@@ -74,14 +77,13 @@ protected:
         bool zoom = event->button() == Qt::RightButton ||
                     (event->position().toPoint() - pressed_at_).manhattanLength() > 4;
         QChartView::mouseReleaseEvent(event);
-        if (zoom && zoomed)
-            zoomed();
+        if (zoom)
+            emit zoomed();
     }
     void resizeEvent(QResizeEvent* event) override
     {
         QChartView::resizeEvent(event);
-        if (resized)
-            resized();
+        emit resized();
     }
 
 private:
@@ -139,12 +141,11 @@ public:
         flush_.setSingleShot(true);
         flush_.setInterval(0);
         QObject::connect(&flush_, &QTimer::timeout, [this] { flush(); });
-        view_->zoomed = [this] {
+        QObject::connect(view_, &View::zoomed, this, [this] {
             follow_ = false;
-            if (on_user_zoom)
-                on_user_zoom();
-        };
-        view_->resized = [this] { place_legend(); };
+            emit user_zoomed();
+        });
+        QObject::connect(view_, &View::resized, this, [this] { place_legend(); });
     }
 
     QWidget* widget() override { return view_; }
@@ -494,3 +495,5 @@ std::unique_ptr<TrendChart> make_trend_chart(QWidget* parent)
 }
 
 } // namespace flowrig
+
+#include "qt_trend_chart.moc"

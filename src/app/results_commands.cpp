@@ -71,11 +71,11 @@ ResultsCommands::ResultsCommands(RunCommands& run, AppContext& ctx, const Places
     });
 }
 
-ResultsCommands::ResultsCommands(MainWindow& w, RunCommands& run)
-    : ResultsCommands(
-          run, w.context(),
-          {w, w.toolbar(), *w.menu().mnufile, w.menu().mnuhyp1, *w.menu().mnudisplay, *w.grid()})
+ResultsCommands* wire_results(MainWindow& w, RunCommands& run)
 {
+    return new ResultsCommands(
+        run, w.context(),
+        {w, w.toolbar(), *w.menu().mnufile, w.menu().mnuhyp1, *w.menu().mnudisplay, *w.grid()});
 }
 
 void ResultsCommands::export_results()

@@ -31,8 +31,6 @@ public:
     };
 
     ResultsCommands(RunCommands& run, AppContext& ctx, const Places& places);
-    // The main window's places; the run commands still make their results part so.
-    ResultsCommands(MainWindow& window, RunCommands& run);
 
     TrendsDock* trends() const { return trends_; }
     // Asks for a file name and writes the CSV there.
@@ -47,6 +45,8 @@ private:
     TrendsDock* trends_;
 };
 
+// The results part in the main window's places.
+ResultsCommands* wire_results(MainWindow& window, RunCommands& run);
 ResultsCommands* results_commands_of(MainWindow& window);
 
 } // namespace flowrig

@@ -336,7 +336,7 @@ RunCommands* wire_run(MainWindow& window)
     auto* parts = new WindowRun(window);
     RunCommands* run = &parts->commands;
     MainWindow* w = &window;
-    new ResultsCommands(window, *run);
+    wire_results(window, *run);
     auto start = [run] { run->start(); };
     auto stop = [run] { run->stop(); };
     auto clear = [run] { run->clear_data(); };

@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QList>
+#include <QObject>
 #include <QPointF>
 #include <QRectF>
 #include <QString>
@@ -37,7 +38,9 @@ struct AxisView {
 
 // A chart of values against process time (minutes), as the trends panel needs
 // it. Our own small face over the chart library, so the library can change.
-class TrendChart {
+class TrendChart : public QObject {
+    Q_OBJECT
+
 public:
     virtual ~TrendChart() = default;
 
@@ -64,11 +67,13 @@ public:
     virtual bool follow() const = 0;
     // Every point of every curve in view (ends Follow).
     virtual void fit_all() = 0;
-    // Called when the user zooms (the panel unticks Follow).
-    std::function<void()> on_user_zoom;
 
     virtual bool save_png(const QString& path) = 0;
     virtual bool save_svg(const QString& path) = 0;
+
+signals:
+    // The user zoomed (the panel unticks Follow).
+    void user_zoomed();
 };
 
 // The title of the y axis of a unit, with the unit.

@@ -224,10 +224,10 @@ void TrendsDock::build_layout()
     setWidget(body);
 
     connect(follow_, &QCheckBox::toggled, this, [this](bool on) { chart_->set_follow(on); });
-    chart_->on_user_zoom = [this] {
+    connect(chart_.get(), &TrendChart::user_zoomed, this, [this] {
         QSignalBlocker block(follow_);
         follow_->setChecked(false);
-    };
+    });
     connect(fit, &QPushButton::clicked, this, &TrendsDock::fit_all);
     connect(load, &QPushButton::clicked, this, &TrendsDock::ask_reference);
     connect(png, &QPushButton::clicked, this, &TrendsDock::export_png);

@@ -55,8 +55,8 @@ double value_for_step(const std::string& text, bool& is_number)
 } // namespace
 
 NumberField::NumberField(const QString& name, std::optional<KeyClass> key_class, Spin spin,
-                         const QString& text, Reject reject, QWidget* parent)
-    : QWidget(parent), key_class_(key_class), spin_(spin), reject_(std::move(reject))
+                         const QString& text, QWidget* parent)
+    : QWidget(parent), key_class_(key_class), spin_(spin)
 {
     edit_ = new QLineEdit(text, this);
     edit_->setObjectName(name);
@@ -110,11 +110,10 @@ bool NumberField::eventFilter(QObject* watched, QEvent* event)
         // Shortcuts (select all, copy, paste) type nothing; pasted text is not judged.
         if (key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier))
             return QWidget::eventFilter(watched, event);
-        if (std::optional<Refusal> refused =
+        if (std::optional<Refusal> refusal =
                 typed_text_refusal(*key_class_, key->text().toStdString())) {
             // The refused character never lands, which leaves the text as it was.
-            if (reject_)
-                reject_(*refused);
+            emit refused(*refusal);
             return true;
         }
     }

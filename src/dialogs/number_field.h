@@ -5,7 +5,6 @@
 
 #include <QWidget>
 
-#include <functional>
 #include <optional>
 
 class QLineEdit;
@@ -27,11 +26,10 @@ public:
         double step = 1;
     };
 
-    // `reject` runs with the core's refusal of a typed character (it shows the
-    // warning); the character never reaches the text.
-    using Reject = std::function<void(const Refusal&)>;
+    // A typed character the key class refuses never reaches the text; `refused`
+    // tells why (the dialog shows the warning).
     NumberField(const QString& name, std::optional<KeyClass> key_class, Spin spin,
-                const QString& text, Reject reject, QWidget* parent = nullptr);
+                const QString& text, QWidget* parent = nullptr);
 
     QLineEdit* edit() const { return edit_; }
     QToolButton* up_button() const { return up_; }
@@ -47,6 +45,9 @@ public:
     // the range's nearest bound.
     static QString stepped_text(const QString& text, Spin spin, int direction);
 
+signals:
+    void refused(const flowrig::Refusal& refusal);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -56,7 +57,6 @@ private:
     QToolButton* down_ = nullptr;
     std::optional<KeyClass> key_class_;
     Spin spin_;
-    Reject reject_;
 };
 
 } // namespace flowrig

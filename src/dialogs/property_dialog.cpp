@@ -73,10 +73,13 @@ PropertyDialog::PropertyDialog(DesignEditor& editor, Messages& messages, Kind ki
 QWidget* PropertyDialog::make_control(const Control& c)
 {
     switch (c.type) {
-    case ControlType::Field:
-        return new NumberField(
-            c.name, c.keys, {c.spin.minimum, c.spin.maximum, c.spin.step}, c.text,
-            [this](const Refusal& refused) { show_refusal(messages_, refused); }, this);
+    case ControlType::Field: {
+        auto* field = new NumberField(c.name, c.keys, {c.spin.minimum, c.spin.maximum, c.spin.step},
+                                      c.text, this);
+        connect(field, &NumberField::refused, this,
+                [this](const Refusal& refused) { show_refusal(messages_, refused); });
+        return field;
+    }
     case ControlType::TypeCombo: {
         QComboBox* combo = make_type_combo(c.name);
         if (c.checks_typed_text)

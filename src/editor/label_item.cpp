@@ -120,7 +120,21 @@ void LabelItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidge
     const qreal dpr = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
     // A picture for the device pixels the label covers, drawn one to one.
     const qreal scale = world.type() <= QTransform::TxScale ? world.m11() * dpr : dpr;
-    painter->drawPixmap(QPointF(0, 0), picture(scale));
+    const bool pictured = !picture_.isNull() && picture_.devicePixelRatio() == scale;
+    if (pictured || qFuzzyCompare(scale, dpr) || drawn_at_ == scale) {
+        painter->drawPixmap(QPointF(0, 0), picture(scale));
+    } else {
+        // A scale seen for the first time (a zoom on its way): the text drawn as the
+        // drawing's export draws it, sharp, without making a picture for one frame.
+        // A second frame at the same scale (a scroll) makes the picture.
+        drawn_at_ = scale;
+        const QRectF box(QPointF(0, 0), QSizeF(size_));
+        painter->fillRect(box, QColor(red_of(style_.background), green_of(style_.background),
+                                      blue_of(style_.background)));
+        painter->setFont(ShapePainter::label_font(style_));
+        painter->setPen(Qt::black);
+        painter->drawText(box, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextExpandTabs, text());
+    }
     if (selected_ || focused_)
         paint_box_mark(*painter, QRectF(QPointF(0, 0), QSizeF(size_)), selected_, focused_);
 }

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "model/editing.h"
+#include "model/table_cells.h"
 
 #include <QGraphicsObject>
 #include <QPixmap>
 
+#include <algorithm>
 #include <optional>
 
 class QLabel;
@@ -23,9 +25,14 @@ public:
 
     int index() const { return index_; }
 
-    // The style the label shows, and whether it shows it already.
+    // The style the label shows, and whether it shows it already (a moved label
+    // differs only in its centre's cells and keeps its picture).
     void set_style(const LabelStyle& style);
-    bool styled_as(const LabelEntry& entry) const { return entry_ && *entry_ == entry; }
+    bool styled_as(const LabelEntry& entry) const
+    {
+        return entry_ && std::equal(entry.begin() + LabelCell::kText, entry.end(),
+                                    entry_->begin() + LabelCell::kText);
+    }
     void set_styled_as(const LabelEntry& entry) { entry_ = entry; }
     const LabelStyle& style() const { return style_; }
 
@@ -54,6 +61,7 @@ private:
     int index_;
     LabelStyle style_;
     QSize size_;
+    qreal drawn_at_ = 0; // the last scale drawn without a picture
     std::optional<LabelEntry> entry_;
     mutable QPixmap picture_;
     bool selected_ = false;

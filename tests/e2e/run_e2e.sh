@@ -889,6 +889,15 @@ mapfile -t KEYS_FILE < <(tr -d '\r' < "$WORK/keys_moved.pro")
 [ "${KEYS_FILE[1]}" = 1 ] && [ "${KEYS_FILE[9 + 19]}" = 1875 ] && [ "${KEYS_FILE[9 + 20]}" = 3915 ] &&
     [ "${KEYS_FILE[9 + 32]}" = '"y"' ] ||
     fail "the keyboard's move stored ${KEYS_FILE[9 + 19]:-?}, ${KEYS_FILE[9 + 20]:-?} (mark ${KEYS_FILE[9 + 32]:-?}), not 1875, 3915"
+# Enter opens the focused pump's dialog, as a right-click does; Shift+Tab from its first
+# field reaches Okay, the last in the dialog's order.
+focus "$MAIN"
+keys Return
+DIALOG=$(wait_window '^PUMP Properties$' 10) || exit 1
+focus "$DIALOG"
+keys shift+Tab
+press                                      # Okay
+wait_window_gone '^PUMP Properties$'
 focus "$MAIN"
 keys Delete
 settle 0.4
@@ -898,8 +907,17 @@ for ((i = 0; i < 50; i++)); do [ -s "$WORK/keys_deleted.pro" ] && break; sleep 0
 mapfile -t KEYS_FILE < <(tr -d '\r' < "$WORK/keys_deleted.pro")
 [ "${KEYS_FILE[9 + 19]}" = 0 ] && [ "${KEYS_FILE[9 + 32]}" = 0 ] ||
     fail "Delete left pump 0 in the design (${KEYS_FILE[9 + 19]:-?}, mark ${KEYS_FILE[9 + 32]:-?})"
+# Ctrl+Z brings the pump back where the keys had moved it, byte for byte.
+focus "$MAIN"
+keys ctrl+z
+settle 0.4
+menu File a
+file_dialog "$WORK/keys_undone.pro" "save"
+for ((i = 0; i < 50; i++)); do [ -s "$WORK/keys_undone.pro" ] && break; sleep 0.1; done
+cmp -s "$WORK/keys_moved.pro" "$WORK/keys_undone.pro" ||
+    fail "Ctrl+Z after Delete did not give back the moved design's bytes"
 expect_only_windows
-step "keys alone: placed, picked with Tab, moved ten grid steps, Delete removed it"
+step "keys alone: placed, picked with Tab, moved ten grid steps, Enter opened its dialog, Delete removed it, Ctrl+Z gave it back"
 menu File e
 for ((i = 0; i < 100; i++)); do app_alive || break; sleep 0.1; done
 app_alive && fail "File, Exit did not end flowrig"

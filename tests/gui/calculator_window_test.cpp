@@ -76,7 +76,8 @@ void CalculatorWindowTest::init()
     messages_.boxes.clear();
     clipboard_.contents.clear();
     help_calls_ = 0;
-    window_ = std::make_unique<CalculatorWindow>(messages_, clipboard_, [this] { ++help_calls_; });
+    window_ = std::make_unique<CalculatorWindow>(messages_, clipboard_);
+    connect(window_.get(), &CalculatorWindow::help_requested, this, [this] { ++help_calls_; });
     window_->show();
 }
 

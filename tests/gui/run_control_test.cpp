@@ -7,6 +7,7 @@
 #include "app/run_log_dock.h"
 #include "app/trend_chart.h"
 #include "app/trends_dock.h"
+#include "editor/canvas.h"
 #include "editor/design_editor.h"
 #include "files/design_file.h"
 #include "settings/ui/settings_dialog.h"
@@ -21,6 +22,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -131,7 +133,15 @@ private slots:
         QSignalSpy started(&win.run(), &RunCommands::about_to_start);
         QSignalSpy running(&win.run(), &RunCommands::running_changed);
         win.w->findChild<QAction*>("mnuspeedmax")->trigger();
+        // The view the user chose stays through the run's redraws.
+        Canvas& canvas = *win.w->canvas();
+        canvas.set_zoom(2.0);
+        canvas.horizontalScrollBar()->setValue(canvas.horizontalScrollBar()->maximum() / 2);
+        const int scrolled = canvas.horizontalScrollBar()->value();
+        QVERIFY(scrolled > 0);
         win.start_and_wait();
+        QCOMPARE(canvas.zoom(), 2.0);
+        QCOMPARE(canvas.horizontalScrollBar()->value(), scrolled);
         QCOMPARE(started.count(), 1);
         QCOMPARE(running.count(), 2);
         QCOMPARE(running.at(0).at(0).toBool(), true);

@@ -23,12 +23,11 @@ QString CalculatorWindow::caption()
            QStringLiteral("F1 for HELP");
 }
 
-CalculatorWindow::CalculatorWindow(Messages& messages, Clipboard& clipboard,
-                                   std::function<void()> show_help, QWidget* parent)
+CalculatorWindow::CalculatorWindow(Messages& messages, Clipboard& clipboard, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint),
-      messages_(messages), clipboard_(clipboard), show_help_(std::move(show_help))
+      messages_(messages), clipboard_(clipboard)
 {
     setObjectName(QStringLiteral("Calculator"));
     setWindowTitle(caption());
@@ -263,10 +262,7 @@ void CalculatorWindow::keyPressEvent(QKeyEvent* event)
         case Qt::Key_Percent: name = "Percent"; break;
         case Qt::Key_Escape: name = "Cancel"; break;
         case Qt::Key_Delete: name = "CancelEntry"; break;
-        case Qt::Key_F1:
-            if (show_help_)
-                show_help_();
-            return;
+        case Qt::Key_F1: emit help_requested(); return;
         default: break;
         }
         if (name) {

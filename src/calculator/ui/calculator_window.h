@@ -21,8 +21,7 @@ class CalculatorWindow : public QDialog {
     Q_OBJECT
 
 public:
-    CalculatorWindow(Messages& messages, Clipboard& clipboard, std::function<void()> show_help,
-                     QWidget* parent = nullptr);
+    CalculatorWindow(Messages& messages, Clipboard& clipboard, QWidget* parent = nullptr);
 
     // "Calculator", 32 blanks, "F1 for HELP".
     static QString caption();
@@ -31,6 +30,10 @@ public:
 
     // Back to the start values: display "0.", degrees, hyperbolic off, memories empty.
     void reset();
+
+signals:
+    // F1: the calculator's help page is wanted.
+    void help_requested();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -46,7 +49,6 @@ private:
 
     Messages& messages_;
     Clipboard& clipboard_;
-    std::function<void()> show_help_;
 
     CalculatorState state_;
     std::string display_ = kCalculatorStartDisplay;
