@@ -156,7 +156,8 @@ const std::vector<OptionSpec>& option_specs()
         {"--set", "FIELD=VALUE",
          "change one value before the run, as \"Pump 0.manual=40\" (repeatable)"},
         {"--scenario", "FILE.frs",
-         "play the scenario's timed events and faults; DESIGN defaults to the one it names"},
+         "play the scenario's timed events and faults, never waiting\n"
+         "                     at a note's pause; DESIGN defaults to the one it names"},
         {"--json", "", "print the final state as JSON on standard output"},
         {"--csv", "FILE", "write every step's values to FILE as CSV"},
         {"--realtime", "", "pace the steps by the real clock, one per second"},

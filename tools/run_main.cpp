@@ -8,7 +8,6 @@
 #include "model/run_error.h"
 #include "simulation/results_csv.h"
 
-#include <filesystem>
 #include <fstream>
 #include <new>
 #include <ostream>
@@ -43,15 +42,6 @@ std::variant<Scenario, int> read_scenario(const std::string& path, std::ostream&
     return std::get<Scenario>(std::move(parsed));
 }
 
-// The design a scenario names, relative to the scenario's folder.
-std::string scenario_design(const std::string& scenario_path, const Scenario& scenario)
-{
-    std::filesystem::path design(scenario.design);
-    if (design.is_absolute())
-        return design.string();
-    return (std::filesystem::path(scenario_path).parent_path() / design).string();
-}
-
 int run_unguarded(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
     std::optional<RunCommand> command = parse_run_command(args, err);
@@ -71,7 +61,7 @@ int run_unguarded(const std::vector<std::string>& args, std::ostream& out, std::
             return *status;
         scenario = std::get<Scenario>(std::move(read));
         if (command->design.empty())
-            command->design = scenario_design(*command->scenario, *scenario);
+            command->design = scenario_design_path(*command->scenario, *scenario);
     }
 
     StreamMessages messages(err);

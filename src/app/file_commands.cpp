@@ -7,6 +7,7 @@
 #include "files/design_io.h"
 #include "files/recent_caption.h"
 #include "model/drawing.h"
+#include "simulation/scenario.h"
 
 #include <QAction>
 #include <QVariant>
@@ -101,6 +102,8 @@ bool FileCommands::open_design()
 
 bool FileCommands::open_design_file(const std::string& path, OpenAs as)
 {
+    if (as == OpenAs::File && scenario_opener_ && is_scenario_file_name(path))
+        return scenario_opener_(path);
     std::string bytes;
     try {
         bytes = read_design_bytes(path);

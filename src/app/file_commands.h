@@ -4,6 +4,7 @@
 
 #include <QObject>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,13 @@ public:
     // The recent-file entry opens the file it names, a changed design settled first.
     void open_recent();
 
+    // Open hands a scenario file (.frs) here; it opens the scenario's design, then
+    // the scenario. Without one a scenario file is opened as any other file.
+    void set_scenario_opener(std::function<bool(const std::string&)> open)
+    {
+        scenario_opener_ = std::move(open);
+    }
+
 signals:
     // The design on screen is the one in a file now (saved, opened, or new).
     void design_clean();
@@ -86,6 +94,7 @@ private:
     FileChooser* files_;
     ItemBoxes& boxes_;
     QAction& recent_;
+    std::function<bool(const std::string&)> scenario_opener_;
 };
 
 // The main window's file commands, for start-up, tests and scripts.

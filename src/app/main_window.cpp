@@ -9,6 +9,7 @@
 #include "app/file_commands.h"
 #include "app/help_window.h"
 #include "app/run_commands.h"
+#include "app/scenario_commands.h"
 #include "app/settings_commands.h"
 #include "app/toolbar_pictures.h"
 #include "app/window_keys.h"
@@ -84,6 +85,7 @@ MainWindow::MainWindow(AppContext& ctx, MainWindowOptions options)
     wire_editor();
     run_ = wire_run(*this);
     file_commands_ = wire_files(*this);
+    wire_scenarios(*this);
     wire_extras();
     wire_export(*this);
     wire_canvas(*this);

@@ -36,6 +36,12 @@ RunCommands::RunCommands(RunSession& session, RunWindowHost& host, RunLogDock& l
     connect(&host_, &RunWindowHost::run_ended, this, &RunCommands::run_ended);
     connect(this, &RunCommands::progress, this, &RunCommands::sync_controls);
     connect(this, &RunCommands::progress, &log_dock_, &RunLogDock::sync);
+    // A scenario's note that pauses the run: its prompt until Continue (or Pause
+    // again); the controls show the pause once the step that asked for it is done.
+    connect(&host_, &RunWindowHost::prompted, &log_dock_, &RunLogDock::show_prompt);
+    connect(&host_, &RunWindowHost::prompted, this, &RunCommands::sync_controls,
+            Qt::QueuedConnection);
+    connect(&log_dock_, &RunLogDock::continue_requested, this, [this] { set_paused(false); });
     build_menu(controls.functions);
     build_toolbar(controls.toolbar);
     load_preferences();
@@ -164,6 +170,7 @@ void RunCommands::start(bool step_once)
 
 void RunCommands::run_ended()
 {
+    log_dock_.hide_prompt();
     sync_controls();
     emit running_changed(false);
 }
@@ -176,10 +183,12 @@ void RunCommands::stop()
 
 void RunCommands::set_paused(bool paused)
 {
-    if (paused)
+    if (paused) {
         session_.pause();
-    else
+    } else {
         session_.resume();
+        log_dock_.hide_prompt();
+    }
     host_.wake();
     sync_controls();
 }

@@ -38,6 +38,8 @@ public:
                 Messages& messages, QObject* parent = nullptr);
 
     RunSession& session() { return session_; }
+    RunWindowHost& host() { return host_; }
+    RunLogDock& log_dock() { return log_dock_; }
     // Start, or with `step_once` a run that pauses after its first step. Start
     // while a run is in progress is ignored. The run goes on in the event loop.
     void start(bool step_once = false);

@@ -2,14 +2,19 @@
 
 #include "simulation/run_log.h"
 
+#include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMainWindow>
+#include <QPushButton>
 #include <QTableWidget>
+#include <QVBoxLayout>
 
 namespace flowrig {
 
 RunLogDock::RunLogDock(const RunLog& log, QMainWindow* window)
-    : QDockWidget("Run log", window), log_(log), table_(new QTableWidget(0, 4, this))
+    : QDockWidget("Run log", window), log_(log), table_(new QTableWidget(0, 4)),
+      prompt_(new QWidget), prompt_text_(new QLabel), continue_(new QPushButton("&Continue"))
 {
     setObjectName("run_log");
     table_->setObjectName("run_log_table");
@@ -19,11 +24,44 @@ RunLogDock::RunLogDock(const RunLog& log, QMainWindow* window)
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
     table_->setFocusPolicy(Qt::NoFocus);
-    setWidget(table_);
+
+    prompt_->setObjectName("scenario_prompt");
+    prompt_text_->setObjectName("scenario_prompt_text");
+    prompt_text_->setWordWrap(true);
+    continue_->setObjectName("scenario_continue");
+    auto* bar = new QHBoxLayout(prompt_);
+    bar->addWidget(prompt_text_, 1);
+    bar->addWidget(continue_);
+    prompt_->hide();
+    connect(continue_, &QPushButton::clicked, this, &RunLogDock::continue_requested);
+
+    auto* body = new QWidget;
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(prompt_);
+    column->addWidget(table_);
+    setWidget(body);
     setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable);
     window->addDockWidget(Qt::BottomDockWidgetArea, this);
     hide();
 }
+
+void RunLogDock::run_started()
+{
+    hide_prompt();
+    sync();
+}
+
+void RunLogDock::show_prompt(const QString& text)
+{
+    prompt_text_->setText(text);
+    prompt_->show();
+    show();
+    raise();
+}
+
+void RunLogDock::hide_prompt() { prompt_->hide(); }
 
 void RunLogDock::sync()
 {

@@ -30,6 +30,7 @@ void RunWindowHost::drive()
     woken_ = false;
     faults_.clear();
     mark_faults();
+    emit faults_changed();
     arm();
 }
 
@@ -126,6 +127,7 @@ void RunWindowHost::fault(int slot, FaultKind kind)
     else
         faults_[slot] = kind;
     mark_faults();
+    emit faults_changed();
 }
 
 void RunWindowHost::mark_faults()
@@ -157,6 +159,9 @@ void RunWindowHost::process_time_field(const std::string& text)
 
 void RunWindowHost::ended(const RunResult&, bool redraw_lines)
 {
+    // The grid keeps showing the run's faults; the run's end is what faults_changed
+    // tells the rest of the window.
+    emit faults_changed();
     if (redraw_lines)
         emit lines_redraw_requested();
 }

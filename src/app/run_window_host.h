@@ -45,6 +45,7 @@ public:
     void process_time_field(const std::string& text) override;
     void progress() override { emit progressed(); }
     void fault(int slot, FaultKind kind) override;
+    void prompt(const std::string& text) override { emit prompted(QString::fromStdString(text)); }
     void ended(const RunResult& result, bool redraw_lines) override;
 
     // The items faulted in the run (a run's start clears them).
@@ -59,6 +60,10 @@ signals:
     void lines_redraw_requested();
     // The run has ended, its last box answered.
     void run_ended();
+    // A scenario's note that pauses the run until the user continues it.
+    void prompted(const QString& text);
+    // The faulted items changed (a fault began or ended, a run started or ended).
+    void faults_changed();
 
 private:
     void turn();

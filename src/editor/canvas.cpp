@@ -1212,6 +1212,8 @@ void Canvas::show_context_menu()
     QAction* plot = menu.addAction("Plot in &Trends");
     properties->setEnabled(part->part != Part::Shape);
     plot->setEnabled(part->part == Part::Item);
+    if (part->part == Part::Item)
+        emit item_menu_opening(&menu, part->index);
     QPoint at = viewport()->rect().center();
     if (QGraphicsItem* item = scene_->item_of(*part))
         at = geometry_of(*item).center();

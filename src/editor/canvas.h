@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+class QMenu;
 class QPainter;
 class QRubberBand;
 class QTimer;
@@ -179,6 +180,8 @@ signals:
     // Enter or Properties on a label: its text to edit.
     void text_edit_requested(int label);
     void plot_requested(int slot);
+    // An item's context menu is about to show: others may add their entries.
+    void item_menu_opening(QMenu* menu, int slot);
     void copy_requested();
     void zoom_changed(double zoom);
     // A line for the status bar (what a paste dropped).

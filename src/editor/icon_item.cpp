@@ -86,6 +86,14 @@ void IconItem::set_marked(bool selected, bool focused)
     update();
 }
 
+void IconItem::set_faulted(bool faulted)
+{
+    if (faulted == faulted_)
+        return;
+    faulted_ = faulted;
+    update();
+}
+
 void IconItem::set_name_shown(bool shown)
 {
     if (shown == name_shown_)
@@ -128,6 +136,15 @@ void IconItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget
         painter->setFont(QFont());
         const QRectF below(box.center().x() - 100, box.bottom() + kNameGap, 200, 100);
         painter->drawText(below, Qt::AlignHCenter | Qt::AlignTop, item_name(kind_, index_));
+    }
+    if (faulted_) {
+        // Two pixels wide, just outside the frame.
+        const QRectF out = box.adjusted(-3, -3, 3, 3);
+        const QColor red(Qt::red);
+        painter->fillRect(QRectF(out.left(), out.top(), out.width(), 2), red);
+        painter->fillRect(QRectF(out.left(), out.bottom() - 2, out.width(), 2), red);
+        painter->fillRect(QRectF(out.left(), out.top() + 2, 2, out.height() - 4), red);
+        painter->fillRect(QRectF(out.right() - 2, out.top() + 2, 2, out.height() - 4), red);
     }
     if (selected_ || focused_)
         paint_box_mark(*painter, box, selected_, focused_);

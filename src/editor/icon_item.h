@@ -44,6 +44,9 @@ public:
     void set_name_shown(bool shown);
     // Selected, and holding the keyboard focus.
     void set_marked(bool selected, bool focused);
+    // A fault of a run lies on the item: a red outline round its box.
+    void set_faulted(bool faulted);
+    bool faulted() const { return faulted_; }
 
     QRectF boundingRect() const override;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
@@ -57,6 +60,7 @@ private:
     bool name_shown_ = false;
     bool selected_ = false;
     bool focused_ = false;
+    bool faulted_ = false;
 };
 
 } // namespace flowrig

@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace flowrig {
 
@@ -121,6 +122,9 @@ bool RunSession::start(const RunSettings& settings)
     waiting_ = false;
     yielded_ = false;
     next_due_ = -kNever; // the first pass is due at once
+    restore_baseline();
+    played_ = scenario_;
+    instructed_.clear();
     bool go = false;
     trap(messages_, [&] {
         begin_run(settings);
@@ -262,7 +266,9 @@ bool RunSession::before_wait()
     }
     show_ = display_due();
     due_ = start_time_ + static_cast<double>(step_count_);
-    if (step_once_ && session_state_ == SessionState::Paused) {
+    // Step once on a paused run: its step is due now, though the clock stands still.
+    const bool stepping = step_once_ && session_state_ == SessionState::Paused;
+    if (stepping) {
         step_once_ = false;
         clock_.advance_to(due_);
     }
@@ -281,7 +287,7 @@ bool RunSession::before_wait()
     }
     // Faster than real time the events get their turn with the display, unless the
     // run has to wait for its next step anyway.
-    next_due_ = clock_.real_due(due_);
+    next_due_ = stepping ? clock_.real().monotonic_seconds() : clock_.real_due(due_);
     const bool waits = next_due_ > clock_.real().monotonic_seconds();
     yielded_ = show_ || waits;
     // A run that stands still (paused, or between slow steps) shows where it is.
@@ -413,6 +419,8 @@ void RunSession::finish()
         });
     }
     display_behind_ = false;
+    if (scenario_)
+        after_run_ = sheet_.equipment;
     observer_->ended(result_, redraw_at_end_);
     observer_->progress();
     if (!ending_box_.empty())
@@ -540,6 +548,78 @@ void RunSession::fire_events()
     // The plan holds numbers read from the cells that were just written.
     if (wrote && (plan_.refresh() || shown_items() != grid_items_))
         lay_out_grid();
+}
+
+void RunSession::set_scenario(std::optional<Scenario> scenario)
+{
+    if (running())
+        return;
+    scenario_ = std::move(scenario);
+    baseline_.reset();
+    after_run_.reset();
+}
+
+void RunSession::restore_baseline()
+{
+    if (!scenario_)
+        return;
+    if (!baseline_ || !after_run_) {
+        baseline_ = sheet_.equipment;
+        return;
+    }
+    EquipmentTable& now = sheet_.equipment;
+    const EquipmentTable& base = *baseline_;
+    const EquipmentTable& left = *after_run_;
+    for (int slot = 0; slot < kSlotCount; ++slot)
+        for (int a = 0; a < kAttributeCount; ++a) {
+            const Cell& cell = std::as_const(now).at(a, slot);
+            if (cell == left.at(a, slot)) {
+                if (!(cell == base.at(a, slot)))
+                    now.at(a, slot) = base.at(a, slot);
+            } else {
+                baseline_->at(a, slot) = cell;
+            }
+        }
+    after_run_.reset();
+}
+
+void RunSession::instruct(int slot, FaultKind kind)
+{
+    if (!running() || slot < 0 || slot >= kSlotCount)
+        return;
+    ScenarioEvent e;
+    e.at = step_count_;
+    e.slot = slot;
+    e.kind = kind == FaultKind::None ? EventKind::Clear : EventKind::Fault;
+    e.fault = kind;
+    history_.set_event_column(true);
+    fire(e);
+    instructed_.push_back(e);
+}
+
+Scenario RunSession::replay_scenario(const std::string& design) const
+{
+    Scenario s;
+    s.design = design;
+    std::vector<ScenarioEvent> scripted;
+    if (played_) {
+        s.seed = played_->seed;
+        scripted = played_->events;
+    }
+    for (ScenarioEvent& e : scripted) {
+        e.between.reset();
+        e.line = 0;
+    }
+    // The instructor acted between two steps, before the events of the next one fired.
+    s.events.reserve(scripted.size() + instructed_.size());
+    auto next = scripted.begin();
+    for (const ScenarioEvent& e : instructed_) {
+        while (next != scripted.end() && next->at < e.at)
+            s.events.push_back(*next++);
+        s.events.push_back(e);
+    }
+    s.events.insert(s.events.end(), next, scripted.end());
+    return s;
 }
 
 void RunSession::set_fault(int slot, FaultKind kind)

@@ -101,16 +101,24 @@ public:
 
     // The scenario the runs from now on play (none: runs as they always were). Its
     // events fire before the steps at their times; the items it names must be placed.
-    void set_scenario(std::optional<Scenario> scenario)
-    {
-        if (!running())
-            scenario_ = std::move(scenario);
-    }
+    // A run of a scenario starts from the design's values as they were before the
+    // first run of it, so that its runs repeat: every cell a run left as it ended
+    // goes back; a cell changed since (an edit, Clear Data) keeps its new value,
+    // which later runs start from. Another scenario, or none, begins afresh.
+    void set_scenario(std::optional<Scenario> scenario);
     const std::optional<Scenario>& scenario() const { return scenario_; }
     // The events of the last run's scenario that fired, in order.
     const std::vector<FiredEvent>& fired() const { return fired_; }
     // An item's fault from now on (FaultKind::None clears it); a run in progress only.
     void set_fault(int slot, FaultKind kind);
+    // The instructor's fault on an item (FaultKind::None clears it), a run in
+    // progress only: it applies from the next step, goes to the run log and the
+    // results' events as a scenario's would, and is kept for replay_scenario().
+    void instruct(int slot, FaultKind kind);
+    // What the last run played as a scenario that replays it: its scenario's events
+    // at the times they were due (a random one at the time it drew) and the
+    // instructor's faults at the steps they applied from. `design` as given.
+    Scenario replay_scenario(const std::string& design) const;
     FaultKind fault(int slot) const { return plan_.fault(slot); }
 
     SessionState session_state() const { return session_state_; }
@@ -195,6 +203,11 @@ private:
     std::size_t next_event_ = 0;
     std::vector<Ramp> ramps_;
     std::vector<FiredEvent> fired_;
+    std::optional<Scenario> played_;          // the scenario of the last run
+    std::vector<ScenarioEvent> instructed_;   // the instructor's faults in it
+    std::optional<EquipmentTable> baseline_;  // the values the scenario's runs start from
+    std::optional<EquipmentTable> after_run_; // the values its last run left
+    void restore_baseline();
 
     SessionState session_state_ = SessionState::Idle;
     RunResult result_;

@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <random>
+#include <sstream>
 
 namespace flowrig {
 namespace {
@@ -183,7 +186,8 @@ ScenarioEvent read_event(const Json& event, std::mt19937& random)
             throw Refused{"\"set\" " + error->text};
         e.set = std::get<FieldAssignment>(parsed);
         if (e.set.setting)
-            throw Refused{"\"set\" changes an item's field during a run, not " + e.set.target};
+            throw Refused{"\"set\" changes an item's field during a run; " + e.set.target +
+                          " is a setting of the whole run and cannot change in the middle of it"};
         e.slot = slot_of(e.set.kind, e.set.number);
         if (const Json* ramp = member(event, "ramp")) {
             e.ramp = time_member(*ramp, "ramp");
@@ -349,6 +353,89 @@ std::variant<Scenario, ScenarioError> parse_scenario(std::string_view text)
     std::stable_sort(s.events.begin(), s.events.end(),
                      [](const ScenarioEvent& a, const ScenarioEvent& b) { return a.at < b.at; });
     return s;
+}
+
+std::string scenario_text(const Scenario& scenario)
+{
+    auto pair = [](const char* key, const Json& value) {
+        return std::string("\"") + key + "\": " + value.dump();
+    };
+    std::string out = "{" + pair("design", scenario.design) + ", " + pair("seed", scenario.seed) +
+                      ", \"events\": [";
+    bool first = true;
+    for (const ScenarioEvent& e : scenario.events) {
+        std::vector<std::string> keys;
+        if (e.between)
+            keys.push_back(pair("between", Json::array({scenario_time_text(e.between->first),
+                                                        scenario_time_text(e.between->second)})));
+        else
+            keys.push_back(pair("at", scenario_time_text(e.at)));
+        switch (e.kind) {
+        case EventKind::Set:
+            keys.push_back(pair("set", e.set.text));
+            if (e.ramp > 0)
+                keys.push_back(pair("ramp", scenario_time_text(e.ramp)));
+            break;
+        case EventKind::Fault:
+            keys.push_back(pair("fault", fault_name(e.fault)));
+            keys.push_back(pair("item", item_name_of_slot(e.slot)));
+            break;
+        case EventKind::Clear: keys.push_back(pair("clear", item_name_of_slot(e.slot))); break;
+        case EventKind::Note:
+            keys.push_back(pair("note", e.note));
+            if (e.pause)
+                keys.push_back(pair("pause", true));
+            break;
+        }
+        out += first ? "\n  {" : ",\n  {";
+        first = false;
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            out += (i ? ", " : "") + keys[i];
+        out += "}";
+    }
+    return out + "]}\n";
+}
+
+bool is_scenario_file_name(std::string_view path)
+{
+    const std::string_view ext = kScenarioExtension;
+    return path.size() > ext.size() &&
+           std::equal(ext.begin(), ext.end(), path.end() - static_cast<std::ptrdiff_t>(ext.size()),
+                      [](char a, char b) {
+                          return std::tolower(static_cast<unsigned char>(a)) ==
+                                 std::tolower(static_cast<unsigned char>(b));
+                      });
+}
+
+std::variant<Scenario, ScenarioError> read_scenario_file(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    if (in)
+        text << in.rdbuf();
+    if (!in || in.bad())
+        return ScenarioError{0, "the file could not be read"};
+    return parse_scenario(text.str());
+}
+
+std::string scenario_design_path(const std::string& scenario_path, const Scenario& scenario)
+{
+    std::filesystem::path design(scenario.design);
+    if (design.is_absolute())
+        return design.string();
+    return (std::filesystem::path(scenario_path).parent_path() / design).string();
+}
+
+std::string design_name_for(const std::string& design_path, const std::string& scenario_path)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path design = fs::absolute(design_path, ec);
+    fs::path folder = fs::absolute(scenario_path, ec).parent_path();
+    if (ec)
+        return design_path;
+    fs::path relative = design.lexically_normal().lexically_relative(folder.lexically_normal());
+    return relative.empty() ? design.string() : relative.generic_string();
 }
 
 std::optional<ScenarioError> check_scenario(const Scenario& scenario, const Flowsheet& sheet)

@@ -75,6 +75,20 @@ std::variant<Scenario, ScenarioError> parse_scenario(std::string_view text);
 // The checks that need the design: every item named is placed in it.
 std::optional<ScenarioError> check_scenario(const Scenario& scenario, const Flowsheet& sheet);
 
+// The scenario as a file holds it, one event a line with the keys in the order
+// above; parse_scenario reads it back to the same events.
+std::string scenario_text(const Scenario& scenario);
+
+// Whether a file's name marks it as a scenario (".frs", in any case).
+bool is_scenario_file_name(std::string_view path);
+// Reads a scenario file; one that cannot be read is refused as a whole.
+std::variant<Scenario, ScenarioError> read_scenario_file(const std::string& path);
+// The design a scenario names, relative to the scenario's folder.
+std::string scenario_design_path(const std::string& scenario_path, const Scenario& scenario);
+// How a scenario written to `scenario_path` names the design at `design_path`:
+// relative to the scenario's folder where the two share a root, else as given.
+std::string design_name_for(const std::string& design_path, const std::string& scenario_path);
+
 // "mm:ss", or seconds ("90", 90): the seconds, or nothing for any other text.
 std::optional<std::int64_t> scenario_seconds(std::string_view text);
 // "mm:ss" of a count of seconds, as a scenario writes it.

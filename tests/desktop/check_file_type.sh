@@ -2,7 +2,7 @@
 # Installs the desktop files into a temporary prefix, builds a MIME database there and
 # asks the desktop's own tools for the type of a design (whatever its name) and of files
 # that share the extension but are no design (a qmake project is plain text, random
-# bytes stay unknown), and for the program that opens a design.
+# bytes stay unknown), of a scenario, and for the program that opens each.
 # Usage: check_file_type.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
 build=${1:?build directory}
@@ -32,6 +32,8 @@ printf 'TEMPLATE = app\nCONFIG += c++20\nSOURCES += main.cpp\n' > "$work/qmake.p
 # Bytes that are surely no text, whatever the random source gives after them.
 printf '\0\1\2\3' > "$work/random.pro"
 head -c 4096 /dev/urandom >> "$work/random.pro"
+printf '{"design": "pumps.pro", "events": [\n  {"at": "00:30", "clear": "Pump 0"}]}\n' \
+    > "$work/drill.frs"
 
 failed=0
 expect() {
@@ -51,14 +53,19 @@ expect pumps.dat application/x-flowrig-design
 expect pumps application/x-flowrig-design
 expect qmake.pro text/plain
 expect random.pro application/octet-stream
+expect drill.frs application/x-flowrig-scenario
 
-comment=$(sed -n 's|.*<comment>\(.*\)</comment>.*|\1|p' \
-    "$prefix/share/mime/application/x-flowrig-design.xml")
-[ "$comment" = "Flowrig design" ] || { echo "FAIL: the type is called \"$comment\"" >&2; failed=1; }
+for type in "design:Flowrig design" "scenario:Flowrig scenario"; do
+    comment=$(sed -n 's|.*<comment>\(.*\)</comment>.*|\1|p' \
+        "$prefix/share/mime/application/x-flowrig-${type%%:*}.xml")
+    [ "$comment" = "${type#*:}" ] || { echo "FAIL: the type is called \"$comment\"" >&2; failed=1; }
+done
 
-# A double-click on a design starts Flowrig.
+# A double-click on a design or a scenario starts Flowrig.
 update-desktop-database "$prefix/share/applications"
-app=$(xdg-mime query default application/x-flowrig-design)
-[ "$app" = flowrig.desktop ] || { echo "FAIL: designs open with \"$app\"" >&2; failed=1; }
-echo "designs open with $app"
+for type in design scenario; do
+    app=$(xdg-mime query default "application/x-flowrig-$type")
+    [ "$app" = flowrig.desktop ] || { echo "FAIL: ${type}s open with \"$app\"" >&2; failed=1; }
+    echo "${type}s open with $app"
+done
 exit $failed

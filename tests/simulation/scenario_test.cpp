@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 namespace flowrig::testing {
@@ -167,6 +168,68 @@ TEST(ScenarioFileTest, TimesAndItemNames)
 }
 
 // F0 (start, 100) -> P0 (manual 50 %) -> V0 (outlet 7) -> C0 (manual 80 %, end).
+TEST(ScenarioFileTest, WrittenScenariosReadBackToTheSameEvents)
+{
+    Scenario odd;
+    odd.design = "sub dir/a \"b\".pro";
+    odd.seed = 4294967295u;
+    ScenarioEvent note;
+    note.at = 7265; // past 99 minutes
+    note.note = "F\u00fcll \"tank\" \\ now";
+    note.pause = true;
+    odd.events.push_back(note);
+    for (const Scenario& s : {parsed(kExample), odd}) {
+        const std::string text = scenario_text(s);
+        Scenario back = parsed(text);
+        EXPECT_EQ(scenario_text(back), text);
+        EXPECT_EQ(back.design, s.design);
+        EXPECT_EQ(back.seed, s.seed);
+        ASSERT_EQ(back.events.size(), s.events.size());
+        for (std::size_t i = 0; i < s.events.size(); ++i) {
+            SCOPED_TRACE(s.events[i].describe());
+            EXPECT_EQ(back.events[i].describe(), s.events[i].describe());
+            EXPECT_EQ(back.events[i].at, s.events[i].at);
+            EXPECT_EQ(back.events[i].between, s.events[i].between);
+            EXPECT_EQ(back.events[i].pause, s.events[i].pause);
+            EXPECT_EQ(back.events[i].line, static_cast<int>(i) + 2); // one event a line
+        }
+    }
+    EXPECT_NE(scenario_text(parsed(kExample))
+                  .find("\n  {\"at\": \"01:00\", \"set\": \"Pump 0.manual=80\", \"ramp\": "
+                        "\"00:30\"},\n"),
+              std::string::npos);
+}
+
+TEST(ScenarioFileTest, TheDesignLiesRelativeToTheScenario)
+{
+    struct Case {
+        const char* scenario;
+        const char* named;  // as the scenario names its design
+        const char* design; // where that is
+    };
+    const Case cases[] = {
+        {"/a/b/s.frs", "d.pro", "/a/b/d.pro"},
+        {"/a/b/s.frs", "c/d.pro", "/a/b/c/d.pro"},
+        {"/a/b/s.frs", "../x/d.pro", "/a/b/../x/d.pro"},
+        {"/a/b/s.frs", "/elsewhere/d.pro", "/elsewhere/d.pro"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.named);
+        Scenario s;
+        s.design = c.named;
+        EXPECT_EQ(scenario_design_path(c.scenario, s), c.design);
+    }
+    // And how a written scenario names its design.
+    EXPECT_EQ(design_name_for("/a/b/d.pro", "/a/b/s.frs"), "d.pro");
+    EXPECT_EQ(design_name_for("/a/b/c/d.pro", "/a/b/s.frs"), "c/d.pro");
+    EXPECT_EQ(design_name_for("/a/x/d.pro", "/a/b/s.frs"), "../x/d.pro");
+
+    auto missing = read_scenario_file("/nonexistent/dir/s.frs");
+    const auto* error = std::get_if<ScenarioError>(&missing);
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->text(), "the file could not be read");
+}
+
 struct ChainRig : RunRig {
     ChainRig()
     {
@@ -323,6 +386,85 @@ TEST(ScenarioRunTest, ItemsMustBePlacedAndAScenarioStaysForTheNextRun)
     rig.controller.set_scenario(std::nullopt);
     rig.startpro();
     EXPECT_EQ(results_csv(rig.controller.history()).find("events"), std::string::npos);
+}
+
+TEST(ScenarioRunTest, RunsOfOneScenarioStartFromTheSameValues)
+{
+    ChainRig rig;
+    const int flowmeter = slot_of(Kind::Flowmeter, 0);
+    rig.play(R"({"at": 3, "set": "Pump 0.manual=40"})");
+    const std::string first = results_csv(rig.controller.history());
+    rig.startpro();
+    EXPECT_EQ(results_csv(rig.controller.history()), first);
+    EXPECT_EQ(rig.sheet.at(attr::kPumpManualOutput, slot_of(Kind::Pump, 0)).text(), "40");
+
+    // A value changed between runs stays, and the next runs start from it.
+    auto more = parse_assignment("Flowmeter 0.flow_in=200");
+    ASSERT_FALSE(apply_item_assignment(rig.sheet, std::get<FieldAssignment>(more)));
+    rig.startpro();
+    const std::string changed = results_csv(rig.controller.history());
+    EXPECT_NE(changed, first);
+    EXPECT_EQ(rig.values("Flowmeter 0 Flow Out").front(), 200);
+    rig.startpro();
+    EXPECT_EQ(results_csv(rig.controller.history()), changed);
+    EXPECT_EQ(rig.number(attr::kFlowmeterSetFlow, flowmeter), 200);
+
+    // Without a scenario a second Start goes on from the vessel's contents.
+    rig.controller.set_scenario(std::nullopt);
+    rig.startpro();
+    const std::string plain = results_csv(rig.controller.history());
+    rig.startpro();
+    EXPECT_NE(results_csv(rig.controller.history()), plain);
+}
+
+TEST(ScenarioRunTest, AnInstructorsFaultsReplayFromTheScenarioTheyMake)
+{
+    const int pump = slot_of(Kind::Pump, 0), vessel = slot_of(Kind::Vessel, 0);
+    ChainRig live;
+    std::set<std::int64_t> acted;
+    live.host.during_events = [&] {
+        const std::int64_t after = live.controller.process_seconds();
+        if (!acted.insert(after).second)
+            return;
+        if (after == 2)
+            live.controller.instruct(vessel, FaultKind::Stick);
+        // Applies at 6 s, before the scenario's own clear of that second.
+        if (after == 5)
+            live.controller.instruct(pump, FaultKind::Trip);
+        if (after == 8)
+            live.controller.instruct(vessel, FaultKind::None);
+    };
+    live.play(R"({"at": 3, "set": "Pump 0.manual=40"},
+                 {"at": 6, "clear": "Pump 0"},
+                 {"between": [1, 9], "note": "somewhere"})");
+    const std::string csv = results_csv(live.controller.history());
+    EXPECT_NE(csv.find(",Vessel 0 stick began; Pump 0 set manual=40\r\n"), std::string::npos);
+    EXPECT_NE(csv.find(",Pump 0 trip began; Pump 0 trip ended\r\n"), std::string::npos);
+    const auto& rows = live.controller.log().rows();
+    EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [](const RunLog::Row& r) {
+        return r.seconds == 3 && r.item == "Vessel 0" && r.text == "stick began";
+    }));
+
+    const std::string text = scenario_text(live.controller.replay_scenario("d.pro"));
+    EXPECT_EQ(text.find("between"), std::string::npos); // the time it drew
+    ChainRig replay;
+    replay.controller.set_scenario(parsed(text));
+    ASSERT_FALSE(check_scenario(*replay.controller.scenario(), replay.sheet));
+    replay.startpro();
+    EXPECT_EQ(results_csv(replay.controller.history()), csv);
+    EXPECT_EQ(replay.controller.log().rows().size(), rows.size());
+
+    // A fault on a run that plays no scenario shows in the results' events too.
+    ChainRig plain;
+    plain.host.during_events = [&] {
+        if (plain.controller.process_seconds() == 4 &&
+            plain.controller.fault(pump) == FaultKind::None)
+            plain.controller.instruct(pump, FaultKind::Trip);
+    };
+    plain.startpro();
+    EXPECT_NE(results_csv(plain.controller.history()).find(",Pump 0 trip began\r\n"),
+              std::string::npos);
+    EXPECT_EQ(plain.values("Pump 0 Flow Out").back(), 0);
 }
 
 } // namespace
