@@ -37,13 +37,7 @@ ScenarioFile ScenarioFile::parse(const std::string& path, const std::string& tex
     return file;
 }
 
-std::string ScenarioFile::design_path() const
-{
-    std::filesystem::path design(scenario_.design);
-    if (design.is_absolute())
-        return design.string();
-    return (std::filesystem::path(path_).parent_path() / design).string();
-}
+std::string ScenarioFile::design_path() const { return scenario_design_path(path_, scenario_); }
 
 std::string ScenarioFile::complaint(const ScenarioError& error) const
 {
