@@ -147,6 +147,14 @@ std::unique_ptr<RunOutput> Design::prepare_run(const RunRequest& request) const
     auto out = std::make_unique<RunOutput>();
     out->runner.sheet() = sheet_;
     settle(out->runner, request);
+    // As flowrig-run with a design beside --scenario: the run is of this design, and
+    // the one the scenario names is not read.
+    if (request.scenario) {
+        const Scenario& scenario = request.scenario->scenario();
+        if (std::optional<ScenarioError> error = check_scenario(scenario, out->runner.sheet()))
+            throw ValueRefused(request.scenario->complaint(*error));
+        out->runner.set_scenario(scenario);
+    }
     return out;
 }
 

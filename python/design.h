@@ -3,6 +3,7 @@
 #include "files/design_file.h"
 #include "model/flowsheet.h"
 #include "model/services.h"
+#include "scenario_file.h"
 #include "simulation/headless_runner.h"
 
 #include <functional>
@@ -43,6 +44,8 @@ struct RunRequest {
     std::optional<WallTime> start;
     std::optional<double> capture;
     std::optional<std::string> data;
+    // The events and faults the run plays, as flowrig-run --scenario plays them.
+    const ScenarioFile* scenario = nullptr;
 };
 
 // A finished run: the runner with its history, and the boxes it showed.
@@ -65,7 +68,9 @@ public:
     std::vector<std::pair<std::string, std::string>> fields() const;
 
     // A runner with a copy of the design and the run's settings settled, ready for
-    // runner.run(), which needs nothing of the design any more.
+    // runner.run(), which needs nothing of the design any more. Throws ValueRefused
+    // when the scenario names an item this design has not placed, or sets a value its
+    // field refuses.
     std::unique_ptr<RunOutput> prepare_run(const RunRequest& request) const;
 
     const std::string& path() const { return path_; }

@@ -14,7 +14,9 @@
 
 #include <charconv>
 #include <chrono>
+#include <cstring>
 #include <optional>
+#include <tuple>
 
 namespace py = pybind11;
 using namespace flowrig;
@@ -30,6 +32,8 @@ struct Result {
     std::int64_t steps = 0;
     std::string start;
     std::optional<std::string> capture_failure;
+    // The scenario's events as they fired: process seconds, item ("" for a note), event.
+    std::vector<std::tuple<std::int64_t, std::string, std::string>> events;
 };
 
 std::string shortest(double value)
@@ -92,6 +96,15 @@ Result table_of(const RunOutput& out)
             v[row] = h.value(row, i);
         r.table[py::str(series[i].name)] = column;
     }
+    // A run that plays a scenario: what fired before each step, as the CSV's last column.
+    if (h.event_column()) {
+        py::list events(rows);
+        for (std::size_t row = 0; row < rows; ++row)
+            events[row] = py::str(h.events_at(h.seconds(row)));
+        r.table["events"] = py::module_::import("numpy").attr("array")(events, "object");
+    }
+    for (const FiredEvent& e : runner.fired())
+        r.events.emplace_back(e.seconds, e.item, e.text);
     r.messages = out.messages.lines;
     r.ended = run_end_name(runner.result().ended_by);
     r.steps = runner.result().steps;
@@ -104,9 +117,12 @@ Result table_of(const RunOutput& out)
 Result run_design(const Design& design, const py::object& minutes, const py::object& start,
                   const py::object& capture, const py::object& data, const py::object& scenario)
 {
-    if (!scenario.is_none())
-        throw py::value_error("scenario files are not supported yet; pass scenario=None");
     RunRequest request;
+    std::optional<ScenarioFile> read;
+    if (py::isinstance<ScenarioFile>(scenario))
+        request.scenario = &scenario.cast<const ScenarioFile&>();
+    else if (!scenario.is_none())
+        request.scenario = &read.emplace(ScenarioFile::load(path_text(scenario)));
     if (!minutes.is_none())
         request.minutes = minutes_text(minutes);
     if (!start.is_none()) {
@@ -167,6 +183,11 @@ PYBIND11_MODULE(flowrig, m)
                 PyErr_SetString(PyExc_OSError, e.what());
         } catch (const ValueRefused& e) {
             PyErr_SetString(PyExc_ValueError, e.what());
+        } catch (const FileUnreadable& e) {
+            // OSError(errno, text, path) is FileNotFoundError for ENOENT, and so on.
+            py::object error = py::reinterpret_borrow<py::object>(PyExc_OSError)(
+                e.error, std::strerror(e.error), e.path);
+            PyErr_SetObject(PyExc_OSError, error.ptr());
         }
     });
 
@@ -184,6 +205,10 @@ PYBIND11_MODULE(flowrig, m)
         .def_readonly("start", &Result::start, "time of day of the run's start, HH:MM:SS")
         .def_readonly("capture_failure", &Result::capture_failure,
                       "why captures were not all written, or None")
+        .def_readonly("events", &Result::events,
+                      "the scenario's events as they fired, as (process seconds, item, event): "
+                      "(4, 'Pump 0', 'trip began'); the item is '' for a note. The table's "
+                      "'events' column says the same per step, as flowrig-run's CSV does")
         .def(
             "to_pandas",
             [](const Result& r) {
@@ -193,17 +218,53 @@ PYBIND11_MODULE(flowrig, m)
         .def(py::pickle(
             [](const Result& r) {
                 return py::make_tuple(r.table, r.messages, r.ended, r.steps, r.start,
-                                      r.capture_failure);
+                                      r.capture_failure, r.events);
             },
             [](const py::tuple& t) {
-                return Result{t[0].cast<py::dict>(),    t[1].cast<std::vector<std::string>>(),
-                              t[2].cast<std::string>(), t[3].cast<std::int64_t>(),
-                              t[4].cast<std::string>(), t[5].cast<std::optional<std::string>>()};
+                return Result{t[0].cast<py::dict>(),
+                              t[1].cast<std::vector<std::string>>(),
+                              t[2].cast<std::string>(),
+                              t[3].cast<std::int64_t>(),
+                              t[4].cast<std::string>(),
+                              t[5].cast<std::optional<std::string>>(),
+                              t[6].cast<decltype(Result::events)>()};
             }))
         .def("__repr__", [](const Result& r) {
             return "<flowrig.Result ended=" + r.ended + " steps=" + std::to_string(r.steps) +
                    " columns=" + std::to_string(py::len(r.table)) + ">";
         });
+
+    py::class_<ScenarioFile>(m, "Scenario",
+                             "A training scenario (.frs) read and checked, for Design.run.")
+        .def_static(
+            "load", [](const py::object& path) { return ScenarioFile::load(path_text(path)); },
+            py::arg("path"),
+            "Read a scenario file as flowrig-run --scenario does. Raises OSError "
+            "(FileNotFoundError, ...) when it cannot be read, ValueError ('scenario FILE: line "
+            "N: reason') when an event is bad.")
+        .def_property_readonly("path", &ScenarioFile::path)
+        .def_property_readonly("design", &ScenarioFile::design_path,
+                               "the design it names, beside the scenario (for Design.load)")
+        .def_property_readonly(
+            "seed", [](const ScenarioFile& s) { return s.scenario().seed; },
+            "the seed of its 'between' times")
+        .def_property_readonly(
+            "events",
+            [](const ScenarioFile& s) {
+                std::vector<std::pair<std::int64_t, std::string>> out;
+                for (const ScenarioEvent& e : s.scenario().events)
+                    out.emplace_back(e.at, e.describe());
+                return out;
+            },
+            "its events in the order they fire, as (process seconds, what): (4, 'trip Pump 0')")
+        // Sent as its path and its text: a worker needs no copy of the file.
+        .def(py::pickle(
+            [](const ScenarioFile& s) { return py::make_tuple(s.path(), py::bytes(s.text())); },
+            [](const py::tuple& t) {
+                return ScenarioFile::parse(t[0].cast<std::string>(), t[1].cast<std::string>());
+            }))
+        .def("__repr__",
+             [](const ScenarioFile& s) { return "<flowrig.Scenario " + s.path() + ">"; });
 
     py::class_<Design>(m, "Design", "A design (.pro) in memory.")
         .def_static(
@@ -235,8 +296,13 @@ PYBIND11_MODULE(flowrig, m)
              "Run the design as flowrig-run does and return a Result. minutes: process time "
              "(default: the design's); start: 'HH:MM:SS' (default: now); capture: capture "
              "interval in seconds, to the results data file `data` (default: the design's); "
-             "without capture the run writes no file. Releases the GIL while it runs; Ctrl+C "
-             "stops it and raises KeyboardInterrupt.")
+             "without capture the run writes no file. scenario: a .frs file (str or "
+             "os.PathLike) or a flowrig.Scenario whose events and faults the run plays, as "
+             "flowrig-run --scenario FILE DESIGN does: the run is of this design with its own "
+             "values, and the design the scenario names is not read. A bad scenario, one that "
+             "names an item this design has not placed or sets a value its field refuses, "
+             "raises ValueError ('scenario FILE: line N: reason') and nothing runs. Releases the "
+             "GIL while it runs; Ctrl+C stops it and raises KeyboardInterrupt.")
         .def_property_readonly("path", &Design::path)
         // Sent as its path and its changes: the file must be at the same path there.
         .def(py::pickle([](const Design& d) { return py::make_tuple(d.path(), d.changes()); },
