@@ -138,16 +138,24 @@ bool ScenarioCommands::choose_scenario()
     return load_scenario(*name);
 }
 
-bool ScenarioCommands::load_scenario(const std::string& path)
+std::optional<Scenario> ScenarioCommands::read_or_refuse(const std::string& path)
 {
     if (run_.session().running())
-        return false;
+        return std::nullopt;
     auto read = read_scenario_file(path);
     if (const auto* error = std::get_if<ScenarioError>(&read)) {
         refuse(path, *error);
-        return false;
+        return std::nullopt;
     }
-    Scenario& scenario = std::get<Scenario>(read);
+    return std::move(std::get<Scenario>(read));
+}
+
+bool ScenarioCommands::load_scenario(const std::string& path)
+{
+    std::optional<Scenario> read = read_or_refuse(path);
+    if (!read)
+        return false;
+    Scenario& scenario = *read;
     if (std::optional<ScenarioError> error = check_scenario(scenario, editor_.sheet())) {
         refuse(path, *error);
         return false;
@@ -162,14 +170,10 @@ bool ScenarioCommands::load_scenario(const std::string& path)
 
 bool ScenarioCommands::open_scenario_file(const std::string& path)
 {
-    if (run_.session().running())
+    std::optional<Scenario> read = read_or_refuse(path);
+    if (!read)
         return false;
-    auto read = read_scenario_file(path);
-    if (const auto* error = std::get_if<ScenarioError>(&read)) {
-        refuse(path, *error);
-        return false;
-    }
-    const Scenario& scenario = std::get<Scenario>(read);
+    const Scenario& scenario = *read;
     const std::string design = scenario_design_path(path, scenario);
     if (is_scenario_file_name(design)) {
         refuse(path, {1, "\"design\" names a scenario, not a design"});

@@ -77,6 +77,8 @@ private:
     void show_loaded();
     void sync_entries();
     void refuse(const std::string& path, const ScenarioError& error);
+    // The scenario in a file, or nothing: a run goes on, or the file was refused.
+    std::optional<Scenario> read_or_refuse(const std::string& path);
 
     RunCommands& run_;
     DesignEditor& editor_;
