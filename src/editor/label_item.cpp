@@ -128,12 +128,7 @@ void LabelItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidge
         // drawing's export draws it, sharp, without making a picture for one frame.
         // A second frame at the same scale (a scroll) makes the picture.
         drawn_at_ = scale;
-        const QRectF box(QPointF(0, 0), QSizeF(size_));
-        painter->fillRect(box, QColor(red_of(style_.background), green_of(style_.background),
-                                      blue_of(style_.background)));
-        painter->setFont(ShapePainter::label_font(style_));
-        painter->setPen(Qt::black);
-        painter->drawText(box, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextExpandTabs, text());
+        ShapePainter(*painter, 1.0).label(QRectF(QPointF(0, 0), QSizeF(size_)), style_);
     }
     if (selected_ || focused_)
         paint_box_mark(*painter, QRectF(QPointF(0, 0), QSizeF(size_)), selected_, focused_);
